@@ -1,0 +1,22 @@
+# Installs the Debian packages named as arguments that are not installed yet.
+# Sourced by the scripts beside it.
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-bin)
+test_packages=(xvfb xdotool x11-utils imagemagick)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// The program's errors. Handlers let these escape; the layer catches them at the
+// event boundary and the application shows their message.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(QString message);
+
+    const QString &Message() const { return message; }
+    const char *what() const noexcept override { return utf8.constData(); }
+
+private:
+    QString message;
+    QByteArray utf8;
+};
+
+class EResNotFound : public Exception
+{
+public:
+    explicit EResNotFound(const QString &resourceName);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// How a string list turns bytes into lines. Every byte sequence decodes to some
+// text: bytes that are not valid in the chosen encoding become U+FFFD.
+
+// Picks the encoding by byte-order mark (EF BB BF, FF FE, FE FF, tested in that
+// order) and skips the mark; without one the bytes are Windows-1252, the ANSI
+// code page, with its five unassigned bytes read as the C1 controls of the same
+// value. The text ends at the first NUL.
+QString decodeText(QByteArrayView bytes);
+
+// CR LF, a lone CR and a lone LF each end a line; a break at the very end adds
+// no empty line.
+QStringList splitLines(QStringView text);
