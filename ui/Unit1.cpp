@@ -1,7 +1,108 @@
 #include "ui/Unit1.h"
 
+#include "ui/CatalogEntry.h"
+#include "ui_Unit1.h"
+#include "os/ShellOpen.h"
+#include "vcl/TApplication.h"
+#include "vcl/TComboBox.h"
+#include "vcl/TImageList.h"
+#include "vcl/TLabel.h"
+#include "vcl/TListView.h"
 #include "vcl/TResourceStream.h"
 #include "vcl/TStringList.h"
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent)
+    : TForm(parent)
+    , ui(std::make_unique<Ui::Form1>())
+{
+    ui->setupUi(this);
+    ListView1 = ui->ListView1;
+    Panel1 = ui->Panel1;
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    ComboBox1 = ui->ComboBox1;
+    StatusBar1 = ui->StatusBar1;
+
+    // Image lists are not widgets, so the window definition cannot hold them.
+    ImageList1 = new TImageList(16, 16, this);
+    ImageList1->Add(Application->Icon());
+    ImageList2 = new TImageList(32, 32, this);
+    ImageList2->Add(Application->Icon());
+    ListView1->setLargeImages(ImageList2);
+    ListView1->setSmallImages(ImageList1);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    FillCatalogList();
+    ListView1->setShowHint(true);
+    ListView1->setHint(QStringLiteral("Double an icon to open link"));
+    // Setting the index from code raises no change event: the list stays in
+    // the report view the definition gives it.
+    ComboBox1->setItemIndex(3);
+}
+
+void TForm1::FillCatalogList()
+{
+    TStringList Strings;
+    LoadCatalogStrings(Strings);
+    ListView1->Clear();
+    for (const QString &line : Strings) {
+        const CatalogEntry entry = SplitCatalogLine(line);
+        TListItem *Item = ListView1->Items->Add();
+        Item->setCaption(entry.Description);
+        Item->SubItems.Add(entry.Link);
+        Item->setImageIndex(0);
+    }
+}
+
+void TForm1::ComboBox1Change(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    ListView1->Items->BeginUpdate();
+    // The chooser's items are in the order of the view styles.
+    const auto finally = qScopeGuard([this] {
+        ListView1->Items->EndUpdate();
+        ListView1->Refresh();
+        ListView1->setWidth(ListView1->Width() + 1);
+    });
+    ListView1->setViewStyle(TViewStyle(ComboBox1->ItemIndex()));
+}
+
+void TForm1::ListView1DblClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    if (TListItem *selected = ListView1->Selected())
+        ShellOpen(ListView1->Items->Item(selected->Index())->SubItems[0]);
+}
+
+void TForm1::Label1MouseMove(QObject *Sender, TShiftState Shift, int X, int Y)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Shift);
+    Q_UNUSED(X);
+    Q_UNUSED(Y);
+    Label1->setFontStyle(fsUnderline);
+    Label1->setCursor(crHandPoint);
+}
+
+void TForm1::Label1MouseLeave(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    Label1->setFontStyle({});
+    Label1->setCursor(crDefault);
+}
+
+void TForm1::Label1Click(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    ShellOpen(Label1->text().remove(QStringLiteral("Link: ")));
+}
 
 bool LoadCatalogStrings(TStringList &Strings)
 {

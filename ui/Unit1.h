@@ -1,6 +1,56 @@
 #pragma once
 
+#include "vcl/Controls.h"
+#include "vcl/TForm.h"
+
+#include <memory>
+
 class TStringList;
+class TImageList;
+class TListView;
+class TPanel;
+class TLabel;
+class TComboBox;
+class TStatusBar;
+namespace Ui {
+class Form1;
+}
+
+// The program's one window: the catalogue as a list, a bar with the view-style
+// chooser and the link to the discussion page, and a status bar.
+class TForm1 : public TForm
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    TListView *ListView1;
+    TPanel *Panel1;
+    TLabel *Label1;
+    TLabel *Label2;
+    TComboBox *ComboBox1;
+    TStatusBar *StatusBar1;
+    TImageList *ImageList1;
+    TImageList *ImageList2;
+
+    // Bound to their events by name in the window definition.
+public Q_SLOTS:
+    void FormCreate(QObject *Sender);
+    void ComboBox1Change(QObject *Sender);
+    void ListView1DblClick(QObject *Sender);
+    void Label1MouseMove(QObject *Sender, TShiftState Shift, int X, int Y);
+    void Label1MouseLeave(QObject *Sender);
+    void Label1Click(QObject *Sender);
+
+private:
+    void FillCatalogList();
+
+    std::unique_ptr<Ui::Form1> ui;
+};
+
+extern TForm1 *Form1;
 
 // Replaces the content of Strings with the lines of the catalogue embedded in
 // the executable. Throws EResNotFound when the executable carries none.

@@ -1,0 +1,25 @@
+#include "os/ShellOpen.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#else
+#include <QProcess>
+#endif
+
+void ShellOpen(const QString &Target)
+{
+#ifdef _WIN32
+    ShellExecuteW(nullptr, L"OPEN", reinterpret_cast<LPCWSTR>(Target.utf16()), L"", L"",
+                  SW_SHOWNORMAL);
+#else
+#ifdef Q_OS_MACOS
+    const QString opener = QStringLiteral("open");
+#else
+    const QString opener = QStringLiteral("xdg-open");
+#endif
+    // No shell: the target reaches the opener as one argument, unchanged. The
+    // opener runs on its own, so no exited child is left behind to reap.
+    QProcess::startDetached(opener, {Target});
+#endif
+}

@@ -1,0 +1,106 @@
+#include "vcl/TApplication.h"
+
+#include "vcl/Exception.h"
+#include "vcl/MessageDialog.h"
+#include "vcl/TForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+
+#include <cerrno>
+#include <exception>
+
+TApplication *const Application = &TApplication::instance();
+
+TApplication &TApplication::instance()
+{
+    static TApplication application;
+    return application;
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    if (QCoreApplication::instance())
+        return;
+#ifdef __GLIBC__
+    argv[0] = program_invocation_name;
+#else
+    static char name[] = "application";
+    argv[0] = name;
+#endif
+    // Windows' user-interface font is rarely installed elsewhere; these have
+    // close enough metrics that texts still fit the sizes laid out for it.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
+    qtApplication = std::make_unique<QApplication>(argc, argv);
+    QApplication::setWindowIcon(Icon());
+}
+
+void TApplication::adoptForm(TForm *form)
+{
+    forms.append(form);
+    if (!mainForm)
+        mainForm = form;
+    // A window whose creation handler fails is created all the same.
+    CallHandler(form, [form] { form->DoCreate(); });
+}
+
+void TApplication::Run()
+{
+    if (mainForm) {
+        mainForm->show();
+        QApplication::exec();
+    }
+    for (const QPointer<TForm> &form : std::as_const(forms))
+        delete form.data();
+    forms.clear();
+    qtApplication.reset();
+}
+
+QString TApplication::Title() const
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QIcon TApplication::Icon() const
+{
+    // The icon is drawn at several sizes; QIcon reads a size only when it is
+    // first painted.
+    if (icon.isNull()) {
+        const QDir sizes(QStringLiteral(":/ICON/MAINICON"));
+        for (const QFileInfo &file : sizes.entryInfoList(QDir::Files)) {
+            const int side = file.baseName().toInt();
+            icon.addFile(file.filePath(), QSize(side, side));
+        }
+    }
+    return icon;
+}
+
+void TApplication::HandleException(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    try {
+        if (const std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+    } catch (const Exception &error) {
+        ShowException(error.Message());
+    } catch (const std::exception &error) {
+        ShowException(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown exception"));
+    }
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    QString text = message;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    MessageDialog::show({Title(), text, QMessageBox::Critical, QMessageBox::Ok});
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "vcl/TForm.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+class QObject;
+
+
+// The program's application object: brings up Qt, owns the windows it creates
+// and shows the errors that escape event handlers.
+class TApplication
+{
+public:
+    static TApplication &instance();
+    ~TApplication();
+
+    // Brings up Qt. The command line is not handed on: no argument changes
+    // what the program does.
+    void Initialize();
+
+    // Every top-level window has its own taskbar button under Qt, so the main
+    // window owns its button either way.
+    bool MainFormOnTaskBar = false;
+
+    // Creates a window, stores it in reference and runs its creation handler.
+    // The first window created becomes the main window.
+    template<typename Form>
+    void CreateForm(Form *&reference)
+    {
+        reference = new Form();
+        adoptForm(reference);
+    }
+
+    // Shows the main window and runs the event loop until it closes, then
+    // releases the windows and Qt.
+    void Run();
+
+    TForm *MainForm() const { return mainForm; }
+
+    // The executable's file name without its extension, every letter after
+    // the first in lower case.
+    QString Title() const;
+
+    // The program's own icon, at every size it is drawn at.
+    QIcon Icon() const;
+
+    // Shows the exception being handled; call it from a catch block.
+    void HandleException(QObject *Sender);
+    void ShowException(const QString &message);
+
+    // Runs an event handler at the border between Qt and the program: an
+    // exception that escapes the handler is shown and goes no further, so none
+    // unwinds through Qt's event dispatch.
+    template<typename Handler>
+    void CallHandler(QObject *Sender, Handler &&handler) noexcept
+    {
+        try {
+            handler();
+        } catch (...) {
+            HandleException(Sender);
+        }
+    }
+
+private:
+    TApplication() = default;
+    void adoptForm(TForm *form);
+
+    int argc = 1;
+    char *argv[2] = {};
+    std::unique_ptr<QApplication> qtApplication;
+    QList<QPointer<TForm>> forms;
+    QPointer<TForm> mainForm;
+    mutable QIcon icon;
+};
+
+extern TApplication *const Application;
