@@ -1,0 +1,337 @@
+#include "MessageLog.h"
+#include "ui/CatalogEntry.h"
+#include "ui/Unit1.h"
+#include "vcl/TApplication.h"
+#include "vcl/TComboBox.h"
+#include "vcl/TImageList.h"
+#include "vcl/TLabel.h"
+#include "vcl/TListView.h"
+#include "vcl/TPanel.h"
+#include "vcl/TStatusBar.h"
+#include "vcl/TStringList.h"
+#include "vcl/TStyleManager.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QResource>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeView>
+
+#include <memory>
+
+using Rows = QList<QStringList>;
+
+// Puts one of the test catalogues in place of the one the program carries.
+class CatalogReplacement
+{
+public:
+    explicit CatalogReplacement(const QString &name)
+        : file(QStringLiteral(QUORVANE_TEST_CATALOGS "/%1.rcc").arg(name))
+    {
+        Q_CLEANUP_RESOURCE(catalog);
+        registered = QResource::registerResource(file);
+    }
+    ~CatalogReplacement()
+    {
+        if (registered)
+            QResource::unregisterResource(file);
+        Q_INIT_RESOURCE(catalog);
+    }
+    bool isRegistered() const { return registered; }
+
+private:
+    QString file;
+    bool registered = false;
+};
+
+
+namespace {
+
+const QString discussionCaption = QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions ");
+
+std::unique_ptr<TForm1> createForm()
+{
+    Application->CreateForm(Form1);
+    return std::unique_ptr<TForm1>(Form1);
+}
+
+Rows listedRows(const TListView *list)
+{
+    Rows rows;
+    for (int i = 0; i < list->Items->Count(); ++i) {
+        TListItem *item = list->Items->Item(i);
+        rows.append({item->Caption(), item->SubItems.Count() > 0 ? item->SubItems[0] : QString()});
+    }
+    return rows;
+}
+
+Rows shippedRows()
+{
+    TStringList strings;
+    LoadCatalogStrings(strings);
+    Rows rows;
+    for (const QString &line : strings) {
+        const CatalogEntry entry = SplitCatalogLine(line);
+        rows.append({entry.Description, entry.Link});
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowAfterCreation();
+    void listShowsEveryEntry();
+    void hintOverTheList();
+    void catalogues_data();
+    void catalogues();
+    void missingCatalogue();
+    void silverStyle_data();
+    void silverStyle();
+    void missingStyle();
+};
+
+void TestMainWindow::windowAfterCreation()
+{
+    MessageLog messages;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QVERIFY(messages.requests.isEmpty());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Quorvane"));
+    QCOMPARE(form->size(), QSize(1103, 648));
+    QCOMPARE(form->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(form->font().pointSize(), 8);
+    const QPoint screenCentre = form->screen()->geometry().center();
+    // Placed before the frame around it is known: centred up to the frame's width.
+    QVERIFY2((form->frameGeometry().center() - screenCentre).manhattanLength() <= 8,
+             "the window is centred on the screen");
+
+    QCOMPARE(form->Panel1->geometry(), QRect(0, 0, 1103, 41));
+    QCOMPARE(form->ListView1->geometry(), QRect(0, 41, 1103, 588));
+    QCOMPARE(form->StatusBar1->geometry(), QRect(0, 629, 1103, 19));
+
+    QCOMPARE(form->Label2->parentWidget(), form->Panel1);
+    QCOMPARE(form->Label2->geometry(), QRect(16, 11, 52, 13));
+    QCOMPARE(form->Label2->text(), QStringLiteral("View style:"));
+    QCOMPARE(form->Label1->parentWidget(), form->Panel1);
+    QCOMPARE(form->Label1->geometry(), QRect(328, 16, 387, 13));
+    QCOMPARE(form->Label1->text(), discussionCaption);
+    QCOMPARE(form->Label1->FontStyle(), TFontStyles());
+
+    QCOMPARE(form->ComboBox1->parentWidget(), form->Panel1);
+    QCOMPARE(form->ComboBox1->geometry(), QRect(74, 8, 145, 22));
+    QVERIFY(!form->ComboBox1->isEditable());
+    QStringList items;
+    for (int i = 0; i < form->ComboBox1->count(); ++i)
+        items.append(form->ComboBox1->itemText(i));
+    QCOMPARE(items, QStringList({"Icon", "SmallIcon", "List", "Report"}));
+    QCOMPARE(form->ComboBox1->ItemIndex(), 3);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Report"));
+
+    QCOMPARE(form->StatusBar1->PanelWidth(), 50);
+    QVERIFY(!form->StatusBar1->PanelText().isEmpty());
+
+    QCOMPARE(form->ImageList1->size(), QSize(16, 16));
+    QCOMPARE(form->ImageList1->Count(), 1);
+    QCOMPARE(form->ImageList2->size(), QSize(32, 32));
+    QCOMPARE(form->ImageList2->Count(), 1);
+
+    TListView *list = form->ListView1;
+    QCOMPARE(list->SmallImages(), form->ImageList1);
+    QCOMPARE(list->LargeImages(), form->ImageList2);
+    QCOMPARE(list->ViewStyle(), vsReport);
+    QVERIFY(list->ReadOnly());
+    QVERIFY(list->RowSelect());
+    QCOMPARE(list->Selected(), nullptr);
+    QVERIFY(!list->selectionModel()->hasSelection());
+
+    QCOMPARE(list->Columns().size(), 2);
+    QCOMPARE(list->Columns()[0].Caption, QStringLiteral("Description"));
+    QCOMPARE(list->Columns()[1].Caption, QStringLiteral("Github link"));
+    auto *report = qobject_cast<QTreeView *>(list->view());
+    QVERIFY(report);
+    QCOMPARE(report->model()->headerData(0, Qt::Horizontal), QVariant("Description"));
+    QCOMPARE(report->model()->headerData(1, Qt::Horizontal), QVariant("Github link"));
+    QCOMPARE(report->header()->sectionSize(0), 150);
+    // The link column takes the rest of the width.
+    QCOMPARE(report->header()->sectionSize(1), report->viewport()->width() - 150);
+    QCOMPARE(report->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(report->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(report->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(report->isVisible());
+
+    QCOMPARE(list->Hint(), QStringLiteral("Double an icon to open link"));
+    QVERIFY(list->ShowHint());
+}
+
+void TestMainWindow::listShowsEveryEntry()
+{
+    const auto form = createForm();
+    TListView *list = form->ListView1;
+
+    const Rows expected = shippedRows();
+    QCOMPARE(expected.size(), 28);
+    QCOMPARE(listedRows(list), expected);
+
+    const QAbstractItemModel *model = list->view()->model();
+    QCOMPARE(model->rowCount(), 28);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QCOMPARE(list->Items->Item(row)->ImageIndex(), 0);
+        QCOMPARE(model->index(row, 0).data().toString(), expected[row][0]);
+        QCOMPARE(model->index(row, 1).data().toString(), expected[row][1]);
+        const QIcon icon = model->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.pixmap(16, 16).isNull());
+    }
+}
+
+void TestMainWindow::hintOverTheList()
+{
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QWidget *viewport = form->ListView1->view()->viewport();
+
+    // Over an entry and over the empty space below the entries alike.
+    for (const QPoint at : {QPoint(40, 10), QPoint(500, viewport->height() - 5)}) {
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &hover);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Double an icon to open link"));
+    }
+    QToolTip::hideText();
+}
+
+void TestMainWindow::catalogues_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("no lines") << "empty" << Rows{};
+    QTest::newRow("duplicate descriptions")
+        << "duplicates"
+        << Rows{{"Qt", "https://code.qt.io/qt/qtbase.git"},
+                {"Qt", "https://github.com/qt/qtbase"},
+                {"Qt", "https://code.qt.io/qt/qtbase.git"}};
+    QTest::newRow("line without equals sign")
+        << "no-equals"
+        << Rows{{"", "https://github.com/torvalds/linux"}, {"Git", "https://github.com/git/git"}};
+
+    Rows hundreds;
+    for (int i = 1; i <= 500; ++i)
+        hundreds.append({QStringLiteral("Entry-%1").arg(i), QStringLiteral("https://example.org/entries/%1").arg(i)});
+    QTest::newRow("hundreds of lines") << "hundreds" << hundreds;
+}
+
+void TestMainWindow::catalogues()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(Rows, rows);
+
+    const CatalogReplacement replacement(catalogue);
+    QVERIFY(replacement.isRegistered());
+    MessageLog messages;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QVERIFY(messages.requests.isEmpty());
+    QCOMPARE(listedRows(form->ListView1), rows);
+    const QAbstractItemModel *model = form->ListView1->view()->model();
+    QCOMPARE(model->rowCount(), rows.size());
+    if (!rows.isEmpty())
+        QCOMPARE(model->index(rows.size() - 1, 1).data().toString(), rows.last()[1]);
+    QCOMPARE(form->ComboBox1->ItemIndex(), 3);
+}
+
+void TestMainWindow::missingCatalogue()
+{
+    Q_CLEANUP_RESOURCE(catalog);
+    const auto restore = qScopeGuard([] { Q_INIT_RESOURCE(catalog); });
+    MessageLog messages;
+
+    const auto form = createForm();
+
+    QCOMPARE(messages.requests.size(), 1);
+    const MessageDialog::Request &shown = messages.requests.first();
+    QCOMPARE(shown.text, QStringLiteral("Resource QUORVANE not found."));
+    // The executable is called TST_MainWindow: every letter after the first
+    // goes to lower case.
+    QCOMPARE(shown.caption, QStringLiteral("Tst_mainwindow"));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // The window is created all the same, as its definition has it.
+    QVERIFY(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->ListView1->Items->Count(), 0);
+    QCOMPARE(form->ListView1->ViewStyle(), vsReport);
+    QVERIFY(!form->ListView1->ShowHint());
+    QVERIFY(form->ListView1->Hint().isEmpty());
+    QCOMPARE(form->ComboBox1->ItemIndex(), 0);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Icon"));
+    QCOMPARE(messages.requests.size(), 1);
+}
+
+void TestMainWindow::silverStyle_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("as named") << "Silver";
+    QTest::newRow("lower case") << "silver";
+    QTest::newRow("upper case") << "SILVER";
+}
+
+void TestMainWindow::silverStyle()
+{
+    QFETCH(QString, name);
+    MessageLog messages;
+
+    QVERIFY(TStyleManager::TrySetStyle(name));
+
+    QVERIFY(messages.requests.isEmpty());
+    QCOMPARE(TStyleManager::ActiveStyleName(), QStringLiteral("Silver"));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xe4, 0xe6, 0xe9));
+    QCOMPARE(QApplication::palette().color(QPalette::Base), QColor(0xfb, 0xfb, 0xfc));
+}
+
+void TestMainWindow::missingStyle()
+{
+    Q_CLEANUP_RESOURCE(styles);
+    const auto restore = qScopeGuard([] { Q_INIT_RESOURCE(styles); });
+    const QPalette before = QApplication::palette();
+    MessageLog messages;
+
+    QVERIFY(!TStyleManager::TrySetStyle(QStringLiteral("Silver"), false));
+    QVERIFY(messages.requests.isEmpty());
+    QVERIFY(!TStyleManager::TrySetStyle(QStringLiteral("Silver")));
+
+    QCOMPARE(messages.requests.size(), 1);
+    const MessageDialog::Request &shown = messages.requests.first();
+    QCOMPARE(shown.text, QStringLiteral("Style 'Silver' not found"));
+    QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Close));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(QApplication::palette(), before);
+
+    // The window works in full without the style.
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->ListView1->Items->Count(), 28);
+    QCOMPARE(messages.requests.size(), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
