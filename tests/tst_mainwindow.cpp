@@ -1,4 +1,5 @@
 #include "MessageLog.h"
+#include "OpenerStandIn.h"
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/TApplication.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QListView>
+#include <QMouseEvent>
 #include <QHelpEvent>
 #include <QResource>
 #include <QScreen>
@@ -69,6 +72,44 @@ Rows listedRows(const TListView *list)
     return rows;
 }
 
+QModelIndex entryIndex(const TListView *list, int row)
+{
+    return list->view()->model()->index(row, 0);
+}
+
+// Double-clicks where a person would: on the entry, brought into view first.
+void doubleClickEntry(TListView *list, int row)
+{
+    QAbstractItemView *view = list->view();
+    const QModelIndex entry = entryIndex(list, row);
+    view->scrollTo(entry);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+}
+
+// Opens the chooser with a click and clicks the item in its list.
+void pickWithMouse(TComboBox *chooser, int index)
+{
+    QTest::mouseClick(chooser, Qt::LeftButton);
+    QAbstractItemView *popup = chooser->view();
+    QTRY_VERIFY(popup->isVisible());
+    const QModelIndex item = popup->model()->index(index, 0);
+    const QPoint at = popup->visualRect(item).center();
+    QTest::mouseMove(popup->viewport(), at);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+// Steps through the chooser's items with the arrow keys, as a person would:
+// each step is a pick of its own.
+void pickWithKeyboard(TComboBox *chooser, int index)
+{
+    chooser->setFocus();
+    while (chooser->ItemIndex() != index)
+        QTest::keyClick(chooser, chooser->ItemIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+const QRect listArea(0, 41, 1103, 588);
+
 Rows shippedRows()
 {
     TStringList strings;
@@ -97,6 +138,21 @@ private Q_SLOTS:
     void silverStyle_data();
     void silverStyle();
     void missingStyle();
+
+    void doubleClickOpensSelectedLink_data();
+    void doubleClickOpensSelectedLink();
+    void doubleClickWithoutSelectionOpensNothing_data();
+    void doubleClickWithoutSelectionOpensNothing();
+    void returnOpensSelectedLink_data();
+    void returnOpensSelectedLink();
+    void returnWithoutSelectionOpensNothing();
+    void labelHoverAndLeave();
+    void labelClickOpensDiscussion_data();
+    void labelClickOpensDiscussion();
+
+    void chooseViewStyle_data();
+    void chooseViewStyle();
+    void manySwitchesKeepTheLayout();
 };
 
 void TestMainWindow::windowAfterCreation()
@@ -331,6 +387,263 @@ void TestMainWindow::missingStyle()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->ListView1->Items->Count(), 28);
     QCOMPARE(messages.requests.size(), 1);
+}
+
+void TestMainWindow::doubleClickOpensSelectedLink_data()
+{
+    QTest::addColumn<int>("style");
+
+    QTest::newRow("Icon") << int(vsIcon);
+    QTest::newRow("SmallIcon") << int(vsSmallIcon);
+    QTest::newRow("List") << int(vsList);
+    QTest::newRow("Report") << int(vsReport);
+}
+
+void TestMainWindow::doubleClickOpensSelectedLink()
+{
+    QFETCH(int, style);
+    const OpenerStandIn opener;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->ListView1->setViewStyle(TViewStyle(style));
+
+    // The link with a query keeps its own equals sign.
+    doubleClickEntry(form->ListView1, 3);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(),
+             QList<QByteArray>{"https://git.postgresql.org/gitweb/?p=postgresql.git"});
+    QCOMPARE(form->ListView1->Selected()->Index(), 3);
+}
+
+void TestMainWindow::doubleClickWithoutSelectionOpensNothing_data()
+{
+    doubleClickOpensSelectedLink_data();
+}
+
+void TestMainWindow::doubleClickWithoutSelectionOpensNothing()
+{
+    QFETCH(int, style);
+    const OpenerStandIn opener;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->ListView1->setViewStyle(TViewStyle(style));
+    QAbstractItemView *view = form->ListView1->view();
+
+    // The bottom right corner is clear of entries in every style.
+    const QPoint empty(view->viewport()->width() - 3, view->viewport()->height() - 3);
+    QVERIFY(!view->indexAt(empty).isValid());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, empty);
+    QCOMPARE(form->ListView1->Selected(), nullptr);
+
+    // A request made now arrives after any the double-click made.
+    QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(), QList<QByteArray>{"https://github.com/quorvane/quorvane/discussions "});
+}
+
+void TestMainWindow::returnOpensSelectedLink_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void TestMainWindow::returnOpensSelectedLink()
+{
+    QFETCH(int, key);
+    const OpenerStandIn opener;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    view->selectionModel()->setCurrentIndex(entryIndex(form->ListView1, 1),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    QTest::keyClick(view, Qt::Key(key));
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(), QList<QByteArray>{"https://github.com/python/cpython"});
+    QCOMPARE(form->ListView1->Selected()->Index(), 1);
+    QCOMPARE(form->ListView1->ViewStyle(), vsReport);
+}
+
+void TestMainWindow::returnWithoutSelectionOpensNothing()
+{
+    const OpenerStandIn opener;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(form->ListView1->Selected(), nullptr);
+
+    QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(), QList<QByteArray>{"https://github.com/quorvane/quorvane/discussions "});
+}
+
+void TestMainWindow::labelHoverAndLeave()
+{
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TLabel *label = form->Label1;
+    const QFont plain = label->font();
+    const QColor colour = label->palette().color(label->foregroundRole());
+
+    for (int pass = 0; pass < 2; ++pass) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, 6), label->mapToGlobal(QPointF(30, 6)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        QCOMPARE(label->FontStyle(), TFontStyles(fsUnderline));
+        QCOMPARE(label->Cursor(), crHandPoint);
+        QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(label->palette().color(label->foregroundRole()), colour);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label, &leave);
+        QCOMPARE(label->FontStyle(), TFontStyles());
+        QCOMPARE(label->Cursor(), crDefault);
+        QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(label->font(), plain);
+        QCOMPARE(label->palette().color(label->foregroundRole()), colour);
+    }
+}
+
+void TestMainWindow::labelClickOpensDiscussion_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("as shipped") << discussionCaption
+                                << QByteArray("https://github.com/quorvane/quorvane/discussions ");
+    QTest::newRow("twice") << "Link: https://example.org/Link: more"
+                           << QByteArray("https://example.org/more");
+    QTest::newRow("case matters") << "link: Link: https://example.org/"
+                                  << QByteArray("link: https://example.org/");
+}
+
+void TestMainWindow::labelClickOpensDiscussion()
+{
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, target);
+    const OpenerStandIn opener;
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->Label1->setText(caption);
+
+    QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(), QList<QByteArray>{target});
+    QCOMPARE(form->Label1->text(), caption);
+}
+
+void TestMainWindow::chooseViewStyle_data()
+{
+    QTest::addColumn<int>("item");
+
+    QTest::newRow("Icon") << 0;
+    QTest::newRow("SmallIcon") << 1;
+    QTest::newRow("List") << 2;
+    QTest::newRow("Report") << 3;
+}
+
+void TestMainWindow::chooseViewStyle()
+{
+    QFETCH(int, item);
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TListView *list = form->ListView1;
+    const Rows rows = listedRows(list);
+    list->selectionModel()->select(entryIndex(list, 5),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    const auto checkPresentation = [&] {
+        QCOMPARE(list->ViewStyle(), TViewStyle(item));
+        QCOMPARE(form->ComboBox1->ItemIndex(), item);
+        QCOMPARE(listedRows(list), rows);
+        QVERIFY(list->Selected());
+        QCOMPARE(list->Selected()->Index(), 5);
+        QCOMPARE(list->geometry(), listArea);
+        QAbstractItemView *view = list->view();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->model()->rowCount(), rows.size());
+        const QRect first = view->visualRect(entryIndex(list, 0));
+        const QRect second = view->visualRect(entryIndex(list, 1));
+        if (item == vsReport) {
+            auto *report = qobject_cast<QTreeView *>(view);
+            QVERIFY(report);
+            QVERIFY(!report->header()->isHidden());
+            QCOMPARE(report->header()->sectionSize(0), 150);
+            QCOMPARE(report->header()->sectionSize(1), report->viewport()->width() - 150);
+            QCOMPARE(report->iconSize(), QSize(16, 16));
+            QCOMPARE(second.top(), first.bottom() + 1);
+            return;
+        }
+        auto *icons = qobject_cast<QListView *>(view);
+        QVERIFY(icons);
+        QCOMPARE(icons->viewMode(), item == vsIcon ? QListView::IconMode : QListView::ListMode);
+        QCOMPARE(icons->iconSize(), item == vsIcon ? QSize(32, 32) : QSize(16, 16));
+        QVERIFY(icons->isWrapping());
+        if (item == vsList) {
+            // Columns, filled top to bottom.
+            QCOMPARE(second.left(), first.left());
+            QVERIFY(second.top() > first.top());
+        } else {
+            // Rows, filled left to right and wrapped at the list's width.
+            QCOMPARE(second.top(), first.top());
+            QVERIFY(second.left() > first.left());
+            const QRect last = view->visualRect(entryIndex(list, rows.size() - 1));
+            QVERIFY(last.top() > first.top());
+            QVERIFY(last.right() <= view->viewport()->width());
+        }
+    };
+
+    pickWithMouse(form->ComboBox1, item);
+    checkPresentation();
+
+    // Picking the style in force again changes nothing to be seen.
+    QImage before = list->grab().toImage();
+    pickWithMouse(form->ComboBox1, item);
+    checkPresentation();
+    QCOMPARE(list->grab().toImage(), before);
+
+    // Away and back with the keyboard.
+    pickWithKeyboard(form->ComboBox1, item == 0 ? 3 : 0);
+    QCOMPARE(list->ViewStyle(), item == 0 ? vsReport : vsIcon);
+    pickWithKeyboard(form->ComboBox1, item);
+    checkPresentation();
+}
+
+void TestMainWindow::manySwitchesKeepTheLayout()
+{
+    const auto form = createForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TListView *list = form->ListView1;
+    const Rows rows = listedRows(list);
+
+    for (int round = 0; round < 3; ++round) {
+        for (const int item : {0, 2, 1, 3, 1, 0, 3, 2}) {
+            pickWithKeyboard(form->ComboBox1, item);
+            QCOMPARE(list->ViewStyle(), TViewStyle(item));
+            QCOMPARE(list->geometry(), listArea);
+        }
+    }
+    // Resizing the window still moves the list's bounds with it.
+    form->resize(900, 500);
+    QTRY_COMPARE(list->geometry(), QRect(0, 41, 900, 440));
+    QCOMPARE(listedRows(list), rows);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -12,6 +12,46 @@
 #include <QToolTip>
 #include <QTreeView>
 
+// One presentation of a list view's items. It reports what the list raises
+// events for only after handling the input itself, so that a double-click has
+// selected the entry under the mouse by the time the list reports it.
+template<typename View>
+class Presentation : public View
+{
+public:
+    explicit Presentation(TListView *list)
+        : View(list)
+        , list(list)
+    {
+        View::setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        View::mouseDoubleClickEvent(event);
+        list->doubleClicked();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        View::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            list->returnPressed();
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return View::viewportEvent(event);
+        list->displayHint(View::viewport(), static_cast<QHelpEvent *>(event)->globalPos());
+        return true;
+    }
+
+private:
+    TListView *list;
+};
+
 void TListSubItems::Add(const QString &text)
 {
     strings.append(text);
@@ -139,7 +179,7 @@ TListView::TListView(QWidget *parent)
     : QWidget(parent)
     , Items(new TListItems(this))
     , stack(new QStackedLayout(this))
-    , reportView(new QTreeView(this))
+    , reportView(new Presentation<QTreeView>(this))
 {
     reportView->setRootIsDecorated(false);
     reportView->setItemsExpandable(false);
@@ -149,27 +189,20 @@ TListView::TListView(QWidget *parent)
     reportView->header()->setSectionsMovable(false);
     reportView->setModel(Items);
     selection = reportView->selectionModel();
-    adopt(reportView);
+    stack->addWidget(reportView);
     setReadOnly(false);
     setRowSelect(false);
 }
 
 TListView::~TListView() = default;
 
-void TListView::adopt(QAbstractItemView *view)
-{
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
-    stack->addWidget(view);
-}
 
 QListView *TListView::iconView()
 {
     // Only built when a style other than the report is first shown: most runs
     // never need it.
     if (!iconsView) {
-        iconsView = new QListView(this);
+        iconsView = new Presentation<QListView>(this);
         iconsView->setModel(Items);
         QItemSelectionModel *own = iconsView->selectionModel();
         iconsView->setSelectionModel(selection);
@@ -178,7 +211,7 @@ QListView *TListView::iconView()
         iconsView->setResizeMode(QListView::Adjust);
         iconsView->setUniformItemSizes(true);
         iconsView->setEditTriggers(reportView->editTriggers());
-        adopt(iconsView);
+        stack->addWidget(iconsView);
         applySelectionBehavior();
     }
     return iconsView;
@@ -327,34 +360,20 @@ void TListView::Refresh()
     repaint();
 }
 
-bool TListView::eventFilter(QObject *watched, QEvent *event)
+void TListView::doubleClicked()
 {
-    QAbstractItemView *current = view();
-    if (!current || (watched != current && watched != current->viewport()))
-        return QWidget::eventFilter(watched, event);
+    Application->CallHandler(this, [this] { Q_EMIT DblClick(this); });
+}
 
-    switch (event->type()) {
-    case QEvent::MouseButtonDblClick:
-        if (watched == current->viewport())
-            Application->CallHandler(this, [this] { Q_EMIT DblClick(this); });
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == current && (key == Qt::Key_Return || key == Qt::Key_Enter))
-            Application->CallHandler(this, [this] { Q_EMIT ReturnPressed(this); });
-        break;
-    }
-    case QEvent::ToolTip:
-        if (watched == current->viewport()) {
-            if (showHint && !hint.isEmpty())
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), hint, current);
-            else
-                QToolTip::hideText();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+void TListView::returnPressed()
+{
+    Application->CallHandler(this, [this] { Q_EMIT ReturnPressed(this); });
+}
+
+void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
+{
+    if (showHint && !hint.isEmpty())
+        QToolTip::showText(globalPosition, hint, over);
+    else
+        QToolTip::hideText();
 }

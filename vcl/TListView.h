@@ -172,14 +172,15 @@ Q_SIGNALS:
     void DblClick(QObject *Sender);
     void ReturnPressed(QObject *Sender);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     friend class TListItems;
+    template<typename View>
+    friend class Presentation;
+    void doubleClicked();
+    void returnPressed();
+    void displayHint(QWidget *over, const QPoint &globalPosition);
     TImageList *currentImages() const;
     QListView *iconView();
-    void adopt(QAbstractItemView *view);
     void applyColumns();
     void applySelectionBehavior();
 
