@@ -38,6 +38,8 @@ void TApplication::Initialize()
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
     qtApplication = std::make_unique<QApplication>(argc, argv);
+    // The executable's version record, as the build states it.
+    QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     QApplication::setWindowIcon(Icon());
 }
 
