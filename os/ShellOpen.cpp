@@ -1,8 +1,8 @@
 #include "os/ShellOpen.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <QProcess>
 #endif
@@ -10,8 +10,8 @@
 void ShellOpen(const QString &Target)
 {
 #ifdef _WIN32
-    ShellExecuteW(nullptr, L"OPEN", reinterpret_cast<LPCWSTR>(Target.utf16()), L"", L"",
-                  SW_SHOWNORMAL);
+    ShellExecuteW(
+        nullptr, L"OPEN", reinterpret_cast<LPCWSTR>(Target.utf16()), L"", L"", SW_SHOWNORMAL);
 #else
 #ifdef Q_OS_MACOS
     const QString opener = QStringLiteral("open");

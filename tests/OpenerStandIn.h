@@ -20,19 +20,22 @@ public:
         if (kind == Records) {
             QFile script(dir.filePath(QStringLiteral("xdg-open")));
             script.open(QIODevice::WriteOnly);
-            script.write(QStringLiteral("#!/bin/sh\n"
-                                        "calls='%1'\n"
-                                        "record=\"$calls/$(date +%s%N)-$$\"\n"
-                                        "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$record.part\"\n"
-                                        "mv \"$record.part\" \"$record.call\"\n"
-                                        "exit %2\n")
+            script.write(QStringLiteral(
+                "#!/bin/sh\n"
+                "calls='%1'\n"
+                "record=\"$calls/$(date +%s%N)-$$\"\n"
+                "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$record.part\"\n"
+                "mv \"$record.part\" \"$record.call\"\n"
+                "exit %2\n")
                              .arg(dir.path())
                              .arg(exitStatus)
                              .toUtf8());
-            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            script.setPermissions(
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         // Without a stand-in, nothing on PATH can open anything.
-        const QByteArray path = kind == Records ? dir.path().toUtf8() + ':' + savedPath : dir.path().toUtf8();
+        const QByteArray path
+            = kind == Records ? dir.path().toUtf8() + ':' + savedPath : dir.path().toUtf8();
         qputenv("PATH", path);
     }
     ~OpenerStandIn() { qputenv("PATH", savedPath); }

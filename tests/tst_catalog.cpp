@@ -74,16 +74,33 @@ void TestCatalog::splitLine_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("link");
 
-    QTest::newRow("one sign") << "Qt=https://qt.io" << "Qt" << "https://qt.io";
-    QTest::newRow("split at the first sign")
-        << "Git=https://x.org/?p=git.git" << "Git" << "https://x.org/?p=git.git";
-    QTest::newRow("no sign") << "https://qt.io" << "" << "https://qt.io";
-    QTest::newRow("leading sign") << "=https://qt.io" << "" << "https://qt.io";
-    QTest::newRow("trailing sign") << "Qt=" << "Qt" << "";
-    QTest::newRow("sign alone") << "=" << "" << "";
-    QTest::newRow("two signs alone") << "==" << "" << "=";
-    QTest::newRow("empty line") << "" << "" << "";
-    QTest::newRow("blanks are kept") << " Qt = x " << " Qt " << " x ";
+    QTest::newRow("one sign") << "Qt=https://qt.io"
+                              << "Qt"
+                              << "https://qt.io";
+    QTest::newRow("split at the first sign") << "Git=https://x.org/?p=git.git"
+                                             << "Git"
+                                             << "https://x.org/?p=git.git";
+    QTest::newRow("no sign") << "https://qt.io"
+                             << ""
+                             << "https://qt.io";
+    QTest::newRow("leading sign") << "=https://qt.io"
+                                  << ""
+                                  << "https://qt.io";
+    QTest::newRow("trailing sign") << "Qt="
+                                   << "Qt"
+                                   << "";
+    QTest::newRow("sign alone") << "="
+                                << ""
+                                << "";
+    QTest::newRow("two signs alone") << "=="
+                                     << ""
+                                     << "=";
+    QTest::newRow("empty line") << ""
+                                << ""
+                                << "";
+    QTest::newRow("blanks are kept") << " Qt = x "
+                                     << " Qt "
+                                     << " x ";
     QTest::newRow("not ASCII") << QString::fromUtf8("\u00c4=\u20ac") << QString::fromUtf8("\u00c4")
                                << QString::fromUtf8("\u20ac");
 }
@@ -128,7 +145,7 @@ void TestCatalog::shippedBytes()
     QVERIFY(!bytes.endsWith('\n') && !bytes.endsWith('\r'));
     for (const char byte : bytes)
         QVERIFY2((uchar(byte) >= 0x20 && uchar(byte) < 0x7F) || byte == '\r' || byte == '\n',
-                 qPrintable(QStringLiteral("byte 0x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'))));
+            qPrintable(QStringLiteral("byte 0x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'))));
     // Every break is CR LF: no lone CR, no lone LF.
     QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
@@ -146,7 +163,7 @@ void TestCatalog::shippedDescriptions()
     static const QRegularExpression shape(QStringLiteral("^[A-Za-z. -]{5,23}$"));
     QSet<QString> seen;
     int withBlank = 0;
-    for (const QString &line : strings) {
+    for (const QStringView line : strings) {
         const QString description = SplitCatalogLine(line).Description;
         QVERIFY2(shape.match(description).hasMatch(), qPrintable(description));
         QVERIFY2(!seen.contains(description), qPrintable(description));
@@ -165,12 +182,12 @@ void TestCatalog::shippedLinks()
     LoadCatalogStrings(strings);
 
     int withSignInQuery = 0;
-    for (const QString &line : strings) {
+    for (const QStringView line : strings) {
         const QString link = SplitCatalogLine(line).Link;
         const QUrl url(link, QUrl::StrictMode);
         QVERIFY2(url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
-                     && url.path().count(QLatin1Char('/')) >= 2,
-                 qPrintable(link));
+                && url.path().count(QLatin1Char('/')) >= 2,
+            qPrintable(link));
         withSignInQuery += url.query().contains(QLatin1Char('='));
     }
     QCOMPARE(withSignInQuery, 1);

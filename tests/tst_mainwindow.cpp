@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
-#include <QHelpEvent>
 #include <QResource>
 #include <QScreen>
 #include <QStyle>
@@ -51,10 +51,10 @@ private:
     bool registered = false;
 };
 
-
 namespace {
 
-const QString discussionCaption = QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions ");
+const QString discussionCaption
+    = QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions ");
 
 std::unique_ptr<TForm1> createForm()
 {
@@ -115,7 +115,7 @@ Rows shippedRows()
     TStringList strings;
     LoadCatalogStrings(strings);
     Rows rows;
-    for (const QString &line : strings) {
+    for (const QStringView line : strings) {
         const CatalogEntry entry = SplitCatalogLine(line);
         rows.append({entry.Description, entry.Link});
     }
@@ -170,7 +170,7 @@ void TestMainWindow::windowAfterCreation()
     const QPoint screenCentre = form->screen()->geometry().center();
     // Placed before the frame around it is known: centred up to the frame's width.
     QVERIFY2((form->frameGeometry().center() - screenCentre).manhattanLength() <= 8,
-             "the window is centred on the screen");
+        "the window is centred on the screen");
 
     QCOMPARE(form->Panel1->geometry(), QRect(0, 0, 1103, 41));
     QCOMPARE(form->ListView1->geometry(), QRect(0, 41, 1103, 588));
@@ -273,19 +273,19 @@ void TestMainWindow::catalogues_data()
     QTest::addColumn<QString>("catalogue");
     QTest::addColumn<Rows>("rows");
 
-    QTest::newRow("no lines") << "empty" << Rows{};
+    QTest::newRow("no lines") << "empty" << Rows {};
     QTest::newRow("duplicate descriptions")
         << "duplicates"
-        << Rows{{"Qt", "https://code.qt.io/qt/qtbase.git"},
-                {"Qt", "https://github.com/qt/qtbase"},
-                {"Qt", "https://code.qt.io/qt/qtbase.git"}};
+        << Rows {{"Qt", "https://code.qt.io/qt/qtbase.git"}, {"Qt", "https://github.com/qt/qtbase"},
+               {"Qt", "https://code.qt.io/qt/qtbase.git"}};
     QTest::newRow("line without equals sign")
         << "no-equals"
-        << Rows{{"", "https://github.com/torvalds/linux"}, {"Git", "https://github.com/git/git"}};
+        << Rows {{"", "https://github.com/torvalds/linux"}, {"Git", "https://github.com/git/git"}};
 
     Rows hundreds;
     for (int i = 1; i <= 500; ++i)
-        hundreds.append({QStringLiteral("Entry-%1").arg(i), QStringLiteral("https://example.org/entries/%1").arg(i)});
+        hundreds.append({QStringLiteral("Entry-%1").arg(i),
+            QStringLiteral("https://example.org/entries/%1").arg(i)});
     QTest::newRow("hundreds of lines") << "hundreds" << hundreds;
 }
 
@@ -413,7 +413,7 @@ void TestMainWindow::doubleClickOpensSelectedLink()
 
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.calls().first(),
-             QList<QByteArray>{"https://git.postgresql.org/gitweb/?p=postgresql.git"});
+        QList<QByteArray> {"https://git.postgresql.org/gitweb/?p=postgresql.git"});
     QCOMPARE(form->ListView1->Selected()->Index(), 3);
 }
 
@@ -441,7 +441,8 @@ void TestMainWindow::doubleClickWithoutSelectionOpensNothing()
     // A request made now arrives after any the double-click made.
     QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray>{"https://github.com/quorvane/quorvane/discussions "});
+    QCOMPARE(opener.calls().first(),
+        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
 }
 
 void TestMainWindow::returnOpensSelectedLink_data()
@@ -462,12 +463,12 @@ void TestMainWindow::returnOpensSelectedLink()
     QAbstractItemView *view = form->ListView1->view();
     view->setFocus();
     view->selectionModel()->setCurrentIndex(entryIndex(form->ListView1, 1),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     QTest::keyClick(view, Qt::Key(key));
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray>{"https://github.com/python/cpython"});
+    QCOMPARE(opener.calls().first(), QList<QByteArray> {"https://github.com/python/cpython"});
     QCOMPARE(form->ListView1->Selected()->Index(), 1);
     QCOMPARE(form->ListView1->ViewStyle(), vsReport);
 }
@@ -486,7 +487,8 @@ void TestMainWindow::returnWithoutSelectionOpensNothing()
 
     QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray>{"https://github.com/quorvane/quorvane/discussions "});
+    QCOMPARE(opener.calls().first(),
+        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
 }
 
 void TestMainWindow::labelHoverAndLeave()
@@ -500,7 +502,7 @@ void TestMainWindow::labelHoverAndLeave()
 
     for (int pass = 0; pass < 2; ++pass) {
         QMouseEvent move(QEvent::MouseMove, QPointF(30, 6), label->mapToGlobal(QPointF(30, 6)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &move);
         QCOMPARE(label->FontStyle(), TFontStyles(fsUnderline));
         QCOMPARE(label->Cursor(), crHandPoint);
@@ -543,7 +545,7 @@ void TestMainWindow::labelClickOpensDiscussion()
     QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray>{target});
+    QCOMPARE(opener.calls().first(), QList<QByteArray> {target});
     QCOMPARE(form->Label1->text(), caption);
 }
 
@@ -565,8 +567,8 @@ void TestMainWindow::chooseViewStyle()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     TListView *list = form->ListView1;
     const Rows rows = listedRows(list);
-    list->selectionModel()->select(entryIndex(list, 5),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->selectionModel()->select(
+        entryIndex(list, 5), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     const auto checkPresentation = [&] {
         QCOMPARE(list->ViewStyle(), TViewStyle(item));

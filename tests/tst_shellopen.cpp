@@ -25,7 +25,8 @@ void TestShellOpen::targetArrivesUnchanged_data()
     QTest::addColumn<QString>("target");
 
     QTest::newRow("https address") << "https://github.com/torvalds/linux";
-    QTest::newRow("address with a query") << "https://git.postgresql.org/gitweb/?p=postgresql.git;a=tree";
+    QTest::newRow("address with a query")
+        << "https://git.postgresql.org/gitweb/?p=postgresql.git;a=tree";
     QTest::newRow("empty target") << "";
     QTest::newRow("blanks") << " https://example.org/a b  ";
     QTest::newRow("quotes") << "https://example.org/\"it's\"";
@@ -44,7 +45,7 @@ void TestShellOpen::targetArrivesUnchanged()
     ShellOpen(target);
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray>{target.toUtf8()});
+    QCOMPARE(opener.calls().first(), QList<QByteArray> {target.toUtf8()});
     QVERIFY(!QFile::exists(QStringLiteral("opened-by-a-shell")));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // One line of the catalogue: the text before its first "=" describes the entry,
 // everything after it is the link. A line without "=" is all link.
@@ -10,9 +11,9 @@ struct CatalogEntry
     QString Link;
 };
 
-inline CatalogEntry SplitCatalogLine(const QString &S)
+inline CatalogEntry SplitCatalogLine(QStringView S)
 {
     // P is the position of the first "=", counted from 1; 0 when there is none.
-    const qsizetype P = S.indexOf(QLatin1Char('=')) + 1;
-    return {S.left(P > 0 ? P - 1 : 0), S.sliced(P)};
+    const qsizetype P = S.indexOf(u'=') + 1;
+    return {S.first(P > 0 ? P - 1 : 0).toString(), S.sliced(P).toString()};
 }

@@ -1,8 +1,8 @@
 #include "ui/Unit1.h"
 
+#include "os/ShellOpen.h"
 #include "ui/CatalogEntry.h"
 #include "ui_Unit1.h"
-#include "os/ShellOpen.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
 #include "vcl/TImageList.h"
@@ -52,7 +52,7 @@ void TForm1::FillCatalogList()
     TStringList Strings;
     LoadCatalogStrings(Strings);
     ListView1->Clear();
-    for (const QString &line : Strings) {
+    for (const QStringView line : Strings) {
         const CatalogEntry entry = SplitCatalogLine(line);
         TListItem *Item = ListView1->Items->Add();
         Item->setCaption(entry.Description);

@@ -35,8 +35,8 @@ void TApplication::Initialize()
     // Windows' user-interface font is rarely installed elsewhere; these have
     // close enough metrics that texts still fit the sizes laid out for it.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+            QStringLiteral("Nimbus Sans")});
     qtApplication = std::make_unique<QApplication>(argc, argv);
     // The executable's version record, as the build states it.
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));

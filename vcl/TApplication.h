@@ -12,7 +12,6 @@
 class QApplication;
 class QObject;
 
-
 // The program's application object: brings up Qt, owns the windows it creates
 // and shows the errors that escape event handlers.
 class TApplication

@@ -6,5 +6,5 @@ TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     connect(this, &QComboBox::activated, this,
-            [this] { Application->CallHandler(this, [this] { Q_EMIT Change(this); }); });
+        [this] { Application->CallHandler(this, [this] { Q_EMIT Change(this); }); });
 }

@@ -196,7 +196,6 @@ TListView::TListView(QWidget *parent)
 
 TListView::~TListView() = default;
 
-
 QListView *TListView::iconView()
 {
     // Only built when a style other than the report is first shown: most runs
@@ -243,21 +242,21 @@ void TListView::setViewStyle(TViewStyle style)
             icons->setViewMode(QListView::IconMode);
             icons->setMovement(QListView::Static);
             icons->setWordWrap(true);
-            icons->setGridSize(QSize(iconSize.width() + 4 * lineHeight,
-                                     iconSize.height() + 3 * lineHeight));
+            icons->setGridSize(
+                QSize(iconSize.width() + 4 * lineHeight, iconSize.height() + 3 * lineHeight));
         } else {
             icons->setViewMode(QListView::ListMode);
             icons->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
             icons->setWrapping(true);
             icons->setWordWrap(false);
-            icons->setGridSize(QSize(iconSize.width() + 12 * lineHeight,
-                                     std::max(iconSize.height(), lineHeight) + 4));
+            icons->setGridSize(QSize(
+                iconSize.width() + 12 * lineHeight, std::max(iconSize.height(), lineHeight) + 4));
         }
         stack->setCurrentWidget(icons);
     }
     if (imagesChange && Items->Count() > 0)
-        Q_EMIT Items->dataChanged(Items->index(0, 0), Items->index(Items->Count() - 1, 0),
-                                  {Qt::DecorationRole});
+        Q_EMIT Items->dataChanged(
+            Items->index(0, 0), Items->index(Items->Count() - 1, 0), {Qt::DecorationRole});
 }
 
 void TListView::setColumns(const QStringList &captions)
@@ -309,8 +308,9 @@ void TListView::setSmallImages(TImageList *images)
 void TListView::setReadOnly(bool value)
 {
     readOnly = value;
-    const auto triggers = value ? QAbstractItemView::NoEditTriggers
-                                : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
+    const auto triggers = value
+        ? QAbstractItemView::NoEditTriggers
+        : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
     reportView->setEditTriggers(triggers);
     if (iconsView)
         iconsView->setEditTriggers(triggers);
@@ -326,8 +326,8 @@ void TListView::applySelectionBehavior()
 {
     // An item is selected as a whole in every style; RowSelect only decides
     // whether the report highlights its whole row.
-    reportView->setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows
-                                               : QAbstractItemView::SelectItems);
+    reportView->setSelectionBehavior(
+        rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     reportView->setAllColumnsShowFocus(rowSelect);
     if (iconsView)
         iconsView->setSelectionBehavior(reportView->selectionBehavior());

@@ -1,7 +1,6 @@
 #include "vcl/TStringList.h"
 
 #include "vcl/TStream.h"
-#include "vcl/TextDecoding.h"
 
 #include <QByteArray>
 
@@ -12,7 +11,20 @@ void TStringList::LoadFromStream(TStream &stream)
     setText(decodeText(bytes));
 }
 
-void TStringList::setText(QStringView text)
+void TStringList::setText(const QString &value)
 {
-    strings = splitLines(text);
+    text = value;
+    lines = splitLines(text);
+}
+
+void TStringList::Add(QStringView string)
+{
+    lines.append({text.size(), string.size()});
+    text.append(string);
+}
+
+void TStringList::Clear()
+{
+    text.clear();
+    lines.clear();
 }

@@ -76,8 +76,9 @@ bool TStyleManager::TrySetStyle(const QString &name, bool ShowErrorDialog)
     }
     if (ShowErrorDialog) {
         const QString text = QStringLiteral("Style '%s' not found");
-        MessageDialog::show({QStringLiteral("Error"), QString(text).replace(QLatin1String("%s"), name),
-                             QMessageBox::Critical, QMessageBox::Close});
+        MessageDialog::show(
+            {QStringLiteral("Error"), QString(text).replace(QLatin1String("%s"), name),
+                QMessageBox::Critical, QMessageBox::Close});
     }
     return false;
 }

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -10,10 +15,38 @@ constexpr char16_t replacementCharacter = 0xFFFD;
 // 0x80..0x9F of Windows-1252; 0x81, 0x8D, 0x8F, 0x90 and 0x9D are unassigned there
 // and pass through as the control characters of the same value.
 constexpr std::array<char16_t, 32> windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 bool startsWith(QByteArrayView bytes, std::initializer_list<uchar> mark)
@@ -22,22 +55,49 @@ bool startsWith(QByteArrayView bytes, std::initializer_list<uchar> mark)
         && std::equal(mark.begin(), mark.end(), reinterpret_cast<const uchar *>(bytes.data()));
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    // Without an early exit the compiler vectorises the loop.
+    uchar high = 0;
+    for (const char byte : bytes)
+        high |= uchar(byte);
+    return high < 0x80;
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
     // Latin-1 agrees with Windows-1252 everywhere but 0x80..0x9F, so convert in
     // one fast pass and patch that range afterwards, if it occurs at all.
     QString text = QString::fromLatin1(bytes);
-    const auto isC1 = [](char byte) { return (uchar(byte) & 0xE0) == 0x80; };
-    const auto first = std::find_if(bytes.begin(), bytes.end(), isC1);
-    if (first == bytes.end())
+    if (isAscii(bytes))
         return text;
 
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = first - bytes.begin(); i < bytes.size(); ++i) {
-        if (isC1(bytes[i]))
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if ((uchar(bytes[i]) & 0xE0) == 0x80)
             out[i] = windows1252High[uchar(bytes[i]) - 0x80];
     }
     return text;
+}
+
+// The first CR or LF in [from, end), or end.
+const char16_t *findLineBreak(const char16_t *from, const char16_t *end)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; end - from >= 8; from += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf));
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(breaks)))
+            return from + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; from != end; ++from) {
+        if (*from == u'\r' || *from == u'\n')
+            return from;
+    }
+    return end;
 }
 
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
@@ -69,45 +129,36 @@ QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
 
 QString decodeText(QByteArrayView bytes)
 {
-    QString text;
-    if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        text = QString::fromUtf8(bytes.sliced(3));
-    else if (startsWith(bytes, {0xFF, 0xFE}))
-        text = decodeUtf16(bytes.sliced(2), false);
-    else if (startsWith(bytes, {0xFE, 0xFF}))
-        text = decodeUtf16(bytes.sliced(2), true);
-    else
-        text = decodeWindows1252(bytes);
+    const auto beforeNul = [](QByteArrayView encoded) {
+        // In UTF-8 and in a single-byte code page only a zero byte means NUL.
+        const qsizetype nul = encoded.indexOf('\0');
+        return nul < 0 ? encoded : encoded.first(nul);
+    };
 
+    if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
+        return QString::fromUtf8(beforeNul(bytes.sliced(3)));
+
+    const bool littleEndian = startsWith(bytes, {0xFF, 0xFE});
+    if (!littleEndian && !startsWith(bytes, {0xFE, 0xFF}))
+        return decodeWindows1252(beforeNul(bytes));
+
+    QString text = decodeUtf16(bytes.sliced(2), !littleEndian);
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
         text.truncate(nul);
     return text;
 }
 
-QStringList splitLines(QStringView text)
+QList<TextLine> splitLines(QStringView text)
 {
-    const qsizetype length = text.size();
-    const auto find = [&](char16_t c, qsizetype from) {
-        const qsizetype at = text.indexOf(QChar(c), from);
-        return at < 0 ? length : at;
-    };
-
-    // Both searches are vectorised by Qt; remembering where each break lies keeps
-    // text with only one kind of break from being searched again per line.
-    QStringList lines;
-    qsizetype start = 0;
-    qsizetype cr = find(u'\r', 0);
-    qsizetype lf = find(u'\n', 0);
-    while (start < length) {
-        const qsizetype end = std::min(cr, lf);
-        lines.append(text.sliced(start, end - start).toString());
-        if (end == length)
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    QList<TextLine> lines;
+    for (const char16_t *start = begin; start != end;) {
+        const char16_t *lineEnd = findLineBreak(start, end);
+        lines.append({start - begin, lineEnd - start});
+        if (lineEnd == end)
             break;
-        start = (end == cr && lf == cr + 1) ? cr + 2 : end + 1;
-        if (cr < start)
-            cr = find(u'\r', start);
-        if (lf < start)
-            lf = find(u'\n', start);
+        start = lineEnd + (*lineEnd == u'\r' && lineEnd + 1 != end && lineEnd[1] == u'\n' ? 2 : 1);
     }
     return lines;
 }

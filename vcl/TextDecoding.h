@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 // How a string list turns bytes into lines. Every byte sequence decodes to some
@@ -14,6 +14,13 @@
 // value. The text ends at the first NUL.
 QString decodeText(QByteArrayView bytes);
 
+// Where a line lies in its text, breaks not included.
+struct TextLine
+{
+    qsizetype start;
+    qsizetype length;
+};
+
 // CR LF, a lone CR and a lone LF each end a line; a break at the very end adds
 // no empty line.
-QStringList splitLines(QStringView text);
+QList<TextLine> splitLines(QStringView text);
