@@ -129,6 +129,8 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { form.reset(); }
+
     void windowAfterCreation();
     void listShowsEveryEntry();
     void hintOverTheList();
@@ -153,14 +155,34 @@ private Q_SLOTS:
     void chooseViewStyle_data();
     void chooseViewStyle();
     void manySwitchesKeepTheLayout();
+
+private:
+    // Creates the main window as the program does and shows it; false when it
+    // never appears.
+    bool showForm()
+    {
+        form = createForm();
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    // A click on the link label makes a request that arrives after any made
+    // before it: finding it alone shows that nothing before it opened anything.
+    void expectOnlyTheLabelsRequest(const OpenerStandIn &opener)
+    {
+        QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
+        QTRY_COMPARE(opener.calls().size(), 1);
+        QCOMPARE(opener.calls().first(),
+            QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+    }
+
+    std::unique_ptr<TForm1> form;
 };
 
 void TestMainWindow::windowAfterCreation()
 {
     MessageLog messages;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
 
     QVERIFY(messages.requests.isEmpty());
     QCOMPARE(form->windowTitle(), QStringLiteral("Quorvane"));
@@ -232,7 +254,7 @@ void TestMainWindow::windowAfterCreation()
 
 void TestMainWindow::listShowsEveryEntry()
 {
-    const auto form = createForm();
+    form = createForm();
     TListView *list = form->ListView1;
 
     const Rows expected = shippedRows();
@@ -253,9 +275,7 @@ void TestMainWindow::listShowsEveryEntry()
 
 void TestMainWindow::hintOverTheList()
 {
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     QWidget *viewport = form->ListView1->view()->viewport();
 
     // Over an entry and over the empty space below the entries alike.
@@ -297,9 +317,7 @@ void TestMainWindow::catalogues()
     const CatalogReplacement replacement(catalogue);
     QVERIFY(replacement.isRegistered());
     MessageLog messages;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
 
     QVERIFY(messages.requests.isEmpty());
     QCOMPARE(listedRows(form->ListView1), rows);
@@ -316,7 +334,7 @@ void TestMainWindow::missingCatalogue()
     const auto restore = qScopeGuard([] { Q_INIT_RESOURCE(catalog); });
     MessageLog messages;
 
-    const auto form = createForm();
+    form = createForm();
 
     QCOMPARE(messages.requests.size(), 1);
     const MessageDialog::Request &shown = messages.requests.first();
@@ -382,9 +400,7 @@ void TestMainWindow::missingStyle()
     QCOMPARE(QApplication::palette(), before);
 
     // The window works in full without the style.
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     QCOMPARE(form->ListView1->Items->Count(), 28);
     QCOMPARE(messages.requests.size(), 1);
 }
@@ -403,9 +419,7 @@ void TestMainWindow::doubleClickOpensSelectedLink()
 {
     QFETCH(int, style);
     const OpenerStandIn opener;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     form->ListView1->setViewStyle(TViewStyle(style));
 
     // The link with a query keeps its own equals sign.
@@ -426,9 +440,7 @@ void TestMainWindow::doubleClickWithoutSelectionOpensNothing()
 {
     QFETCH(int, style);
     const OpenerStandIn opener;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     form->ListView1->setViewStyle(TViewStyle(style));
     QAbstractItemView *view = form->ListView1->view();
 
@@ -438,11 +450,7 @@ void TestMainWindow::doubleClickWithoutSelectionOpensNothing()
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, empty);
     QCOMPARE(form->ListView1->Selected(), nullptr);
 
-    // A request made now arrives after any the double-click made.
-    QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
-    QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(),
-        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+    expectOnlyTheLabelsRequest(opener);
 }
 
 void TestMainWindow::returnOpensSelectedLink_data()
@@ -457,9 +465,7 @@ void TestMainWindow::returnOpensSelectedLink()
 {
     QFETCH(int, key);
     const OpenerStandIn opener;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     QAbstractItemView *view = form->ListView1->view();
     view->setFocus();
     view->selectionModel()->setCurrentIndex(entryIndex(form->ListView1, 1),
@@ -476,26 +482,19 @@ void TestMainWindow::returnOpensSelectedLink()
 void TestMainWindow::returnWithoutSelectionOpensNothing()
 {
     const OpenerStandIn opener;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     QAbstractItemView *view = form->ListView1->view();
     view->setFocus();
 
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(form->ListView1->Selected(), nullptr);
 
-    QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
-    QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(),
-        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+    expectOnlyTheLabelsRequest(opener);
 }
 
 void TestMainWindow::labelHoverAndLeave()
 {
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     TLabel *label = form->Label1;
     const QFont plain = label->font();
     const QColor colour = label->palette().color(label->foregroundRole());
@@ -537,9 +536,7 @@ void TestMainWindow::labelClickOpensDiscussion()
     QFETCH(QString, caption);
     QFETCH(QByteArray, target);
     const OpenerStandIn opener;
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     form->Label1->setText(caption);
 
     QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
@@ -562,9 +559,7 @@ void TestMainWindow::chooseViewStyle_data()
 void TestMainWindow::chooseViewStyle()
 {
     QFETCH(int, item);
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     TListView *list = form->ListView1;
     const Rows rows = listedRows(list);
     list->selectionModel()->select(
@@ -629,9 +624,7 @@ void TestMainWindow::chooseViewStyle()
 
 void TestMainWindow::manySwitchesKeepTheLayout()
 {
-    const auto form = createForm();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(showForm());
     TListView *list = form->ListView1;
     const Rows rows = listedRows(list);
 
