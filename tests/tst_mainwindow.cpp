@@ -155,6 +155,8 @@ private Q_SLOTS:
     void chooseViewStyle_data();
     void chooseViewStyle();
     void manySwitchesKeepTheLayout();
+    void captionsAreNotCutShort_data();
+    void captionsAreNotCutShort();
 
 private:
     // Creates the main window as the program does and shows it; false when it
@@ -639,6 +641,33 @@ void TestMainWindow::manySwitchesKeepTheLayout()
     form->resize(900, 500);
     QTRY_COMPARE(list->geometry(), QRect(0, 41, 900, 440));
     QCOMPARE(listedRows(list), rows);
+}
+
+void TestMainWindow::captionsAreNotCutShort_data()
+{
+    QTest::addColumn<int>("item");
+
+    QTest::newRow("Icon") << 0;
+    QTest::newRow("SmallIcon") << 1;
+    QTest::newRow("List") << 2;
+}
+
+void TestMainWindow::captionsAreNotCutShort()
+{
+    QFETCH(int, item);
+    // The last caption is the shortest: items are not all cut to its width.
+    const CatalogReplacement replacement(QStringLiteral("captions"));
+    QVERIFY(showForm());
+    pickWithMouse(form->ComboBox1, item);
+    QAbstractItemView *view = form->ListView1->view();
+
+    // A word is never cut under its icon; beside it the whole caption fits.
+    const QFontMetrics metrics = view->fontMetrics();
+    const int needed = item == vsIcon
+        ? metrics.horizontalAdvance(QStringLiteral("TensorFlow"))
+        : view->iconSize().width() + metrics.horizontalAdvance(QStringLiteral("Linux kernel"));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(view->visualRect(entryIndex(form->ListView1, row)).width() > needed);
 }
 
 QTEST_MAIN(TestMainWindow)

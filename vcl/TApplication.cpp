@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <cerrno>
 #include <exception>
@@ -72,13 +74,14 @@ QString TApplication::Title() const
 
 QIcon TApplication::Icon() const
 {
-    // The icon is drawn at several sizes; QIcon reads a size only when it is
-    // first painted.
+    // Each size is read as the PNG it is: letting Qt guess the format would
+    // load every image-format plugin on the way, at start-up.
     if (icon.isNull()) {
         const QDir sizes(QStringLiteral(":/ICON/MAINICON"));
         for (const QFileInfo &file : sizes.entryInfoList(QDir::Files)) {
-            const int side = file.baseName().toInt();
-            icon.addFile(file.filePath(), QSize(side, side));
+            QImageReader reader(file.filePath(), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
         }
     }
     return icon;

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -50,6 +51,31 @@ protected:
 
 private:
     TListView *list;
+};
+
+// Gives every item of the icon and list styles the whole cell of the grid.
+// With items of one size the view measures a single item, the last, and would
+// otherwise cut every caption down to that one's width.
+class GridCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridCellDelegate(QListView *view)
+        : QStyledItemDelegate(view)
+        , view(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize cell = view->gridSize();
+        if (!cell.isValid())
+            return QStyledItemDelegate::sizeHint(option, index);
+        // Leaves a gap between neighbours for the focus frame.
+        return cell - QSize(4, 4);
+    }
+
+private:
+    QListView *view;
 };
 
 void TListSubItems::Add(const QString &text)
@@ -209,6 +235,7 @@ QListView *TListView::iconView()
         iconsView->setMovement(QListView::Static);
         iconsView->setResizeMode(QListView::Adjust);
         iconsView->setUniformItemSizes(true);
+        iconsView->setItemDelegate(new GridCellDelegate(iconsView));
         iconsView->setEditTriggers(reportView->editTriggers());
         stack->addWidget(iconsView);
         applySelectionBehavior();

@@ -1,0 +1,58 @@
+# Shared by run.sh and run_100k.sh (sourced): a bare X server (Xvfb, no window
+# manager) and the measurement of one start-up through startup_probe.
+
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/xserver.sh"
+
+BENCH_WORK=
+XVFB_PID=
+
+bench_cleanup() {
+    local status=$?
+    set +e
+    trap - EXIT INT TERM
+    if [ -n "$XVFB_PID" ]; then
+        kill -TERM "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    [ -n "$BENCH_WORK" ] && rm -rf "$BENCH_WORK"
+    exit "$status"
+}
+
+# Makes a work folder, starts Xvfb on a free display and points DISPLAY at it.
+begin_bench() {
+    BENCH_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench.XXXXXX")
+    trap bench_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    start_xserver "$BENCH_WORK" 30
+}
+
+# measure LABEL PROGRAM: one start-up; appends "LABEL map_ms ready_ms hwm_kb
+# maxrss_kb" to $BENCH_WORK/results.
+measure() {
+    local label=$1 program=$2 line
+    line=$("$STARTUP_PROBE" "$program") || { echo "startup_probe failed on $program" >&2; exit 1; }
+    [[ $line =~ map_ms=([0-9.]+)\ ready_ms=([0-9.]+)\ .*hwm_kb=([0-9]+)\ maxrss_kb=([0-9]+)\ exit=0 ]] \
+        || { echo "unexpected probe output: $line" >&2; exit 1; }
+    echo "$label ${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}" \
+        >>"$BENCH_WORK/results"
+    [ -z "${BENCH_VERBOSE:-}" ] || echo "$label: $line" >&2
+}
+
+# median LABEL FIELD: the median of column FIELD (2 map, 3 ready, 4 hwm,
+# 5 maxrss) over the results of LABEL.
+median() {
+    awk -v label="$1" -v field="$2" '$1 == label { print $field }' "$BENCH_WORK/results" | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'
+}
+
+# verdict VALUE LIMIT: "met" when VALUE <= LIMIT.
+verdict() {
+    awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'
+}

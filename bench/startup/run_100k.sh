@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Start-up with a 100,000-line catalogue built in: generates the catalogue
+# (lines "Project-00042=https://github.com/owner00042/project00042", CR LF
+# between lines), configures and builds Quorvane with it in a build directory
+# of its own (default build/bench-100k, optimised as the bench preset), then
+# prints the median time from start to window mapped over RUNS runs (default
+# 7, after one discarded warm-up run). Goal: within 1 s.
+#
+#   bash bench/startup/run_100k.sh STARTUP_PROBE [RUNS]
+#   (or: cmake --build --preset bench --target startup_bench_100k)
+source "$(dirname "$0")/common.sh"
+
+[ $# -ge 1 ] || { echo "usage: $0 STARTUP_PROBE [RUNS]" >&2; exit 2; }
+STARTUP_PROBE=$(realpath "$1")
+RUNS=${2:-7}
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=${BENCH_100K_DIR:-$SOURCE/build/bench-100k}
+
+mkdir -p "$BUILD"
+catalog="$BUILD/catalog-100k.txt"
+awk 'BEGIN {
+    for (i = 0; i < 100000; i++)
+        printf "%sProject-%05d=https://github.com/owner%05d/project%05d", (i ? "\r\n" : ""), i, i, i
+}' >"$catalog.new"
+# Unchanged content keeps its date, so that nothing is rebuilt needlessly.
+if cmp -s "$catalog.new" "$catalog"; then rm "$catalog.new"; else mv "$catalog.new" "$catalog"; fi
+
+cmake -S "$SOURCE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DQUORVANE_BENCH=OFF -DQUORVANE_CATALOG="$catalog" >/dev/null
+cmake --build "$BUILD" --target quorvane
+QUORVANE="$BUILD/app/quorvane"
+
+begin_bench
+measure warmup "$QUORVANE"
+for ((i = 0; i < RUNS; i++)); do
+    measure big "$QUORVANE"
+done
+
+map=$(median big 2)
+echo "100,000-line catalogue, $RUNS runs on Xvfb $DISPLAY"
+printf 'median start to window mapped:     %8.1f ms\n' "$map"
+printf 'median start to answering a ping:  %8.1f ms\n' "$(median big 3)"
+printf 'median peak memory (max RSS):      %8.0f KiB\n' "$(median big 5)"
+echo "goal window mapped within 1000 ms: $(verdict "$map" 1000)"

@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""Chores for the end-to-end tests; on windows, done as a window manager would.
+
+Run with Debian's /usr/bin/python3, which has python3-xlib.
+
+  wait-window PID TIMEOUT [--title T] [--popup]
+      Waits for a viewable top-level window of process PID (by _NET_WM_PID),
+      titled exactly T if given, override-redirect (a popup) if --popup, else
+      not; prints its id. Fails after TIMEOUT seconds.
+  wait-unmapped WID TIMEOUT
+      Waits until window WID is no longer viewable (or gone).
+  geometry WID
+      Prints "X Y WIDTH HEIGHT" of WID relative to the root window, after
+      checking that it is a direct child of the root (no frame around it).
+  title WID
+      Prints the window's _NET_WM_NAME (or WM_NAME).
+  close WID
+      Asks the window to close: a WM_DELETE_WINDOW client message.
+  sync WID TIMEOUT
+      Sends _NET_WM_PING a few times in a row and waits for each answer, so
+      that on return the program has handled every event sent to it before.
+  records FILE
+      Prints how many calls the stand-in opener recorded in FILE (0 when FILE
+      does not exist); fails when FILE is not a sequence of whole records.
+  wait-no-process PATH TIMEOUT
+      Waits until no process has PATH among its command-line arguments.
+"""
+
+import os
+import select
+import sys
+import time
+
+from Xlib import X, Xatom, display, error
+from Xlib.protocol import event as xevent
+
+
+def die(message):
+    print(f"helper.py: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def atom(d, name):
+    return d.intern_atom(name)
+
+
+def prop(window, name_atom, type_atom):
+    try:
+        value = window.get_full_property(name_atom, type_atom)
+    except error.XError:
+        return None
+    return value.value if value is not None else None
+
+
+def window_title(d, window):
+    value = prop(window, atom(d, "_NET_WM_NAME"), atom(d, "UTF8_STRING"))
+    if value is None:
+        value = prop(window, Xatom.WM_NAME, X.AnyPropertyType)
+    if value is None:
+        return None
+    return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+
+def window_pid(d, window):
+    value = prop(window, atom(d, "_NET_WM_PID"), Xatom.CARDINAL)
+    return int(value[0]) if value is not None and len(value) else None
+
+
+def viewable(window):
+    try:
+        return window.get_attributes().map_state == X.IsViewable
+    except error.XError:
+        return False
+
+
+def process_ended(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (OSError, IndexError):
+        return True
+
+
+def wait_window(args):
+    if len(args) < 2:
+        die("wait-window PID TIMEOUT [--title T] [--popup]")
+    pid, timeout = int(args[0]), float(args[1])
+    title, popup = None, False
+    rest = args[2:]
+    while rest:
+        if rest[0] == "--title" and len(rest) > 1:
+            title, rest = rest[1], rest[2:]
+        elif rest[0] == "--popup":
+            popup, rest = True, rest[1:]
+        else:
+            die(f"unknown option {rest[0]}")
+    d = display.Display()
+    root = d.screen().root
+    deadline = time.monotonic() + timeout
+    while True:
+        for window in root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+            except error.XError:
+                continue
+            if attributes.map_state != X.IsViewable:
+                continue
+            if bool(attributes.override_redirect) != popup:
+                continue
+            if window_pid(d, window) != pid:
+                continue
+            if title is not None and window_title(d, window) != title:
+                continue
+            print(window.id)
+            return
+        if process_ended(pid):
+            die(f"process {pid} ended without showing the window")
+        if time.monotonic() > deadline:
+            die(f"no viewable window of process {pid} within {timeout} s")
+        time.sleep(0.02)
+
+
+def wait_unmapped(args):
+    d = display.Display()
+    window = d.create_resource_object("window", int(args[0], 0))
+    deadline = time.monotonic() + float(args[1])
+    while viewable(window):
+        if time.monotonic() > deadline:
+            die(f"window {window.id} still viewable after {args[1]} s")
+        time.sleep(0.02)
+
+
+def geometry(args):
+    d = display.Display()
+    root = d.screen().root
+    window = d.create_resource_object("window", int(args[0], 0))
+    if window.query_tree().parent.id != root.id:
+        die("window is not a direct child of the root window")
+    g = window.get_geometry()
+    origin = root.translate_coords(window, 0, 0)
+    print(origin.x, origin.y, g.width, g.height)
+
+
+def title(args):
+    d = display.Display()
+    window = d.create_resource_object("window", int(args[0], 0))
+    name = window_title(d, window)
+    if name is None:
+        die("window has no title")
+    print(name)
+
+
+def send_protocol(d, window, protocol_atom, stamp):
+    message = xevent.ClientMessage(
+        window=window,
+        client_type=atom(d, "WM_PROTOCOLS"),
+        data=(32, [protocol_atom, stamp, window.id, 0, 0]),
+    )
+    window.send_event(message, event_mask=0)
+    d.flush()
+
+
+def close(args):
+    d = display.Display()
+    window = d.create_resource_object("window", int(args[0], 0))
+    delete = atom(d, "WM_DELETE_WINDOW")
+    protocols = prop(window, atom(d, "WM_PROTOCOLS"), Xatom.ATOM)
+    if protocols is None or delete not in protocols:
+        die("window does not take part in WM_DELETE_WINDOW")
+    send_protocol(d, window, delete, X.CurrentTime)
+    d.sync()
+
+
+def sync(args):
+    d = display.Display()
+    root = d.screen().root
+    window = d.create_resource_object("window", int(args[0], 0))
+    deadline = time.monotonic() + float(args[1])
+    ping = atom(d, "_NET_WM_PING")
+    protocols = prop(window, atom(d, "WM_PROTOCOLS"), Xatom.ATOM)
+    if protocols is None or ping not in protocols:
+        die("window does not answer _NET_WM_PING")
+    # Qt sends its answer to the root window, for StructureNotify listeners.
+    root.change_attributes(event_mask=X.StructureNotifyMask)
+    d.sync()
+    # One answer only says the ping was read; input read just before it may
+    # still wait in the toolkit's own queue, which later rounds let through.
+    for stamp in range(1, 4):
+        send_protocol(d, window, ping, stamp)
+        answered = False
+        while not answered:
+            while d.pending_events():
+                e = d.next_event()
+                if (e.type == X.ClientMessage and e.window.id == root.id
+                        and e.data[1][0] == ping and e.data[1][1] == stamp):
+                    answered = True
+            if answered:
+                break
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                die(f"no answer to ping {stamp} within {args[1]} s")
+            select.select([d], [], [], remaining)
+
+
+def records(args):
+    path = args[0]
+    if not os.path.exists(path):
+        print(0)
+        return
+    with open(path, "rb") as f:
+        fields = f.read().split(b"\0")
+    # Every field ends with a NUL, so the split leaves one empty tail.
+    if fields[-1] != b"":
+        die(f"{path}: unterminated record")
+    fields.pop()
+    count = 0
+    i = 0
+    while i < len(fields):
+        if not fields[i].isdigit():
+            die(f"{path}: bad argument count {fields[i]!r}")
+        i += 1 + int(fields[i])
+        if i > len(fields):
+            die(f"{path}: truncated record")
+        count += 1
+    print(count)
+
+
+def wait_no_process(args):
+    path = os.fsencode(args[0])
+    deadline = time.monotonic() + float(args[1])
+    while True:
+        running = []
+        for entry in os.listdir("/proc"):
+            # This very process has PATH among its arguments too.
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    arguments = f.read().split(b"\0")
+            except OSError:
+                continue
+            if path in arguments:
+                running.append(entry)
+        if not running:
+            return
+        if time.monotonic() > deadline:
+            die(f"processes {' '.join(running)} still run {args[0]} after {args[1]} s")
+        time.sleep(0.02)
+
+
+COMMANDS = {
+    "wait-window": wait_window,
+    "wait-unmapped": wait_unmapped,
+    "geometry": geometry,
+    "title": title,
+    "close": close,
+    "sync": sync,
+    "records": records,
+    "wait-no-process": wait_no_process,
+}
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
+        die("usage: " + " | ".join(COMMANDS))
+    try:
+        COMMANDS[sys.argv[1]](sys.argv[2:])
+    except error.XError as e:
+        die(f"X error: {e}")

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Opens links with real mouse input, through a stand-in xdg-open that records
+# its arguments: a double-click on the first row of the report opens the first
+# catalogue entry's link, and a click on the link label opens the discussion
+# page, the label's target passed unchanged (trailing blank included); each
+# action calls the opener exactly once, with that one argument.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+# The report's header starts at y=41 and is about 20 px tall; the first row
+# follows, 17 to 20 px tall: y=69 falls in it either way. x=50 is on its text.
+first_row_x=50
+first_row_y=69
+# The link label: x=328, y=16, 387 x 13; a point on its text.
+label_x=400
+label_y=22
+
+start_program
+wid=$(main_window)
+# Input goes to a window that has been laid out and painted.
+capture_settled "$wid" "$WORK/report.png"
+
+click_at "$first_row_x" "$first_row_y" "$wid" 2
+expect_one_open "$wid" "https://github.com/torvalds/linux"
+
+click_at "$label_x" "$label_y" "$wid"
+expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
+
+close_and_expect_success "$wid"

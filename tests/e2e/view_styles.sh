@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Switches the list to large icons through the view-style chooser, with real
+# mouse and keyboard input: the list then looks different from the report it
+# showed before, a 32 px icon sits at its top-left corner, and a double-click
+# on that icon opens the first catalogue entry's link, exactly once.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+# The chooser: x=74, y=8, 145 x 22; its items are Icon, SmallIcon, List, Report.
+chooser_x=$((74 + 145 / 2))
+chooser_y=$((8 + 22 / 2))
+# The list: below the 41 px bar, above the 19 px status bar.
+list_region="1103x588+0+41"
+# Where the first large icon goes: the top-left corner of the list, above
+# the icon's caption.
+first_cell="100x36+1+42"
+
+start_program
+wid=$(main_window)
+capture_settled "$wid" "$WORK/report.png"
+
+click_at "$chooser_x" "$chooser_y" "$wid"
+popup=$(helper wait-window "$APP_PID" "$E2E_WAIT" --popup)
+xdotool key Home Return
+helper wait-unmapped "$popup" "$E2E_WAIT"
+xdotool mousemove 0 0
+capture_settled "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region"
+note "the list looks different after choosing Icon"
+
+# The bounding box of what is drawn in that corner, as WxH+X+Y.
+box=$(convert "$WORK/icons.png" -crop "$first_cell" +repage -format %@ info:)
+[[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no bounding box: '$box'"
+box_w=${BASH_REMATCH[1]} box_h=${BASH_REMATCH[2]}
+box_x=${BASH_REMATCH[3]} box_y=${BASH_REMATCH[4]}
+if [ "$box_w" -lt 24 ] || [ "$box_w" -gt 40 ] || [ "$box_h" -lt 24 ] || [ "$box_h" -gt 40 ]; then
+    fail "no large icon at the list's top-left corner: drawn there is $box"
+fi
+icon_x=$((1 + box_x + box_w / 2))
+icon_y=$((42 + box_y + box_h / 2))
+note "first icon: $box_w x $box_h, centre at $icon_x,$icon_y"
+
+click_at "$icon_x" "$icon_y" "$wid" 2
+expect_one_open "$wid" "https://github.com/torvalds/linux"
+
+close_and_expect_success "$wid"

@@ -1,0 +1,33 @@
+# A private X server for the program under test (sourced by the end-to-end
+# tests and the start-up benchmark): Xvfb on a free display, no window manager,
+# and an environment that keeps the program off the desktop's own session.
+
+# start_xserver DIR SECONDS: starts Xvfb with its files in DIR, waits up to
+# SECONDS for it to take clients and points DISPLAY at it; sets XVFB_PID.
+start_xserver() {
+    local dir=$1 wait=$2
+    # Should the script be killed outright, its X server dies with it.
+    setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+        3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local deadline=$((SECONDS + wait))
+    # The display number comes, with a newline, once the server takes clients.
+    until [ "$(tail -c 1 "$dir/display" 2>/dev/null | od -An -c | tr -d ' ')" = '\n' ]; do
+        if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+            echo "Xvfb ended before taking clients" >&2
+            cat "$dir/xvfb.log" >&2
+            return 1
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || { echo "Xvfb took no display within $wait s" >&2; return 1; }
+        sleep 0.02
+    done
+    export DISPLAY=":$(head -n 1 "$dir/display")"
+
+    mkdir -m 700 "$dir/runtime"
+    export XDG_RUNTIME_DIR="$dir/runtime"
+    # A session bus that is not there: the program stays off the desktop's
+    # real one, and libdbus does not try to autolaunch one (it would run
+    # dbus-launch, and its failure path leaks a buffer).
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
+    export QT_QPA_PLATFORM=xcb
+}
