@@ -1,8 +1,10 @@
 #include "os/ShellOpen.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
+// shellapi.h builds on the types windows.h declares.
 #include <windows.h>
+
+#include <shellapi.h>
 #else
 #include <QProcess>
 #endif

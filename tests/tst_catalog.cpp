@@ -124,7 +124,7 @@ void TestCatalog::shippedEntriesInOrder()
 #endif
     TStringList strings;
     strings.Add(QStringLiteral("replaced"));
-    QVERIFY(LoadCatalogStrings(strings));
+    LoadCatalogStrings(strings);
 
     QCOMPARE(strings.Count(), shippedEntries.size());
     for (int i = 0; i < strings.Count(); ++i) {

@@ -129,6 +129,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup() { form.reset(); }
 
     void windowAfterCreation();
@@ -143,8 +144,10 @@ private Q_SLOTS:
 
     void doubleClickOpensSelectedLink_data();
     void doubleClickOpensSelectedLink();
-    void doubleClickWithoutSelectionOpensNothing_data();
-    void doubleClickWithoutSelectionOpensNothing();
+    void doubleClickOnNoEntryOpensNothing_data();
+    void doubleClickOnNoEntryOpensNothing();
+    void doubleClickWithOtherButtonsOpensNothing_data();
+    void doubleClickWithOtherButtonsOpensNothing();
     void returnOpensSelectedLink_data();
     void returnOpensSelectedLink();
     void returnWithoutSelectionOpensNothing();
@@ -180,6 +183,13 @@ private:
 
     std::unique_ptr<TForm1> form;
 };
+
+void TestMainWindow::initTestCase()
+{
+#ifndef QUORVANE_SHIPPED_CATALOG
+    QSKIP("built with a catalogue of its own: the window's checks expect the shipped one");
+#endif
+}
 
 void TestMainWindow::windowAfterCreation()
 {
@@ -433,24 +443,61 @@ void TestMainWindow::doubleClickOpensSelectedLink()
     QCOMPARE(form->ListView1->Selected()->Index(), 3);
 }
 
-void TestMainWindow::doubleClickWithoutSelectionOpensNothing_data()
+void TestMainWindow::doubleClickOnNoEntryOpensNothing_data()
 {
-    doubleClickOpensSelectedLink_data();
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("selectedBefore");
+
+    for (const int style : {vsIcon, vsSmallIcon, vsList, vsReport}) {
+        const QByteArray name = QByteArrayList {"Icon", "SmallIcon", "List", "Report"}[style];
+        QTest::newRow(name + ", nothing selected") << style << false;
+        QTest::newRow(name + ", an entry selected") << style << true;
+    }
 }
 
-void TestMainWindow::doubleClickWithoutSelectionOpensNothing()
+void TestMainWindow::doubleClickOnNoEntryOpensNothing()
 {
     QFETCH(int, style);
+    QFETCH(bool, selectedBefore);
     const OpenerStandIn opener;
     QVERIFY(showForm());
     form->ListView1->setViewStyle(TViewStyle(style));
     QAbstractItemView *view = form->ListView1->view();
+    if (selectedBefore) {
+        const QModelIndex entry = entryIndex(form->ListView1, 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+        QCOMPARE(form->ListView1->Selected()->Index(), 2);
+    }
 
-    // The bottom right corner is clear of entries in every style.
+    // The bottom right corner is clear of entries in every style. As in the
+    // desktop's own lists, pressing there leaves no entry selected.
     const QPoint empty(view->viewport()->width() - 3, view->viewport()->height() - 3);
     QVERIFY(!view->indexAt(empty).isValid());
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, empty);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, empty);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, empty);
     QCOMPARE(form->ListView1->Selected(), nullptr);
+
+    expectOnlyTheLabelsRequest(opener);
+}
+
+void TestMainWindow::doubleClickWithOtherButtonsOpensNothing_data()
+{
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestMainWindow::doubleClickWithOtherButtonsOpensNothing()
+{
+    QFETCH(int, button);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    QAbstractItemView *view = form->ListView1->view();
+    const QPoint entry = view->visualRect(entryIndex(form->ListView1, 1)).center();
+
+    QTest::mouseDClick(view->viewport(), Qt::MouseButton(button), {}, entry);
 
     expectOnlyTheLabelsRequest(opener);
 }

@@ -1,3 +1,4 @@
+#include "MessageLog.h"
 #include "OpenerStandIn.h"
 #include "os/ShellOpen.h"
 
@@ -52,10 +53,12 @@ void TestShellOpen::targetArrivesUnchanged()
 void TestShellOpen::failingOpenerIsIgnored()
 {
     const OpenerStandIn opener(OpenerStandIn::Records, 4);
+    MessageLog messages;
 
     ShellOpen(QStringLiteral("https://github.com/git/git"));
 
     QTRY_COMPARE(opener.calls().size(), 1);
+    QVERIFY(messages.requests.isEmpty());
     // The opener runs on its own: nothing is left for this process to reap.
     QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);
     QCOMPARE(errno, ECHILD);
@@ -64,9 +67,11 @@ void TestShellOpen::failingOpenerIsIgnored()
 void TestShellOpen::missingOpenerIsIgnored()
 {
     const OpenerStandIn opener(OpenerStandIn::Missing);
+    MessageLog messages;
 
     ShellOpen(QStringLiteral("https://github.com/git/git"));
 
+    QVERIFY(messages.requests.isEmpty());
     QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);
     QCOMPARE(errno, ECHILD);
 }

@@ -53,6 +53,12 @@ void TestStringList::loadFromStream_data()
     QTest::newRow("UTF-8 mark skipped") << QByteArray("\xEF\xBB\xBFN\xC3\xA4me=x")
                                         << QStringList {QString::fromUtf8("N\u00e4me=x")};
     QTest::newRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList {};
+    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                    "a")
+                                      << QStringList {QChar(0xFEFF) + QStringLiteral("a")};
+    QTest::newRow("UTF-16 LE mark twice") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                        "a\0",
+        6) << QStringList {QChar(0xFEFF) + QStringLiteral("a")};
     QTest::newRow("malformed UTF-8")
         << QByteArray("\xEF\xBB\xBF"
                       "a\xC3(b\xFF\r\n\xE2\x82")

@@ -36,7 +36,7 @@ void TestVcl::handlerExceptionIsShown()
     TComboBox chooser;
     chooser.addItems({"One", "Two"});
     int handled = 0;
-    connect(&chooser, &TComboBox::Change, [&] {
+    chooser.OnChange.bind([&](QObject *) {
         ++handled;
         switch (kind) {
         case 0:
@@ -71,7 +71,7 @@ void TestVcl::codeSettingTheIndexRaisesNoChange()
     TComboBox chooser;
     chooser.addItems({"One", "Two", "Three"});
     int changes = 0;
-    connect(&chooser, &TComboBox::Change, [&] { ++changes; });
+    chooser.OnChange.bind([&](QObject *) { ++changes; });
 
     chooser.setItemIndex(2);
     QCOMPARE(chooser.ItemIndex(), 2);

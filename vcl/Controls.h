@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/TEvent.h"
+
 #include <QFlags>
 
 // Mouse cursors by their numbers; crDefault is whatever the parent shows.
@@ -28,3 +30,21 @@ enum TShiftStateFlag {
 };
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+
+// Handlers of a plain event take the sender; those of mouse movement also the
+// keys and buttons held and the position.
+struct TNotifyEvent : TEvent<>
+{
+    TNotifyEvent()
+        : TEvent("(QObject*)")
+    {
+    }
+};
+
+struct TMouseMoveEvent : TEvent<TShiftState, int, int>
+{
+    TMouseMoveEvent()
+        : TEvent("(QObject*,TShiftState,int,int)")
+    {
+    }
+};

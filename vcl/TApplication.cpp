@@ -50,8 +50,9 @@ void TApplication::adoptForm(TForm *form)
     forms.append(form);
     if (!mainForm)
         mainForm = form;
-    // A window whose creation handler fails is created all the same.
-    CallHandler(form, [form] { form->DoCreate(); });
+    // A window whose creation handler fails is created all the same: the
+    // handler's error is shown on the way.
+    form->DoCreate();
 }
 
 void TApplication::Run()

@@ -54,19 +54,6 @@ public:
     void HandleException(QObject *Sender);
     void ShowException(const QString &message);
 
-    // Runs an event handler at the border between Qt and the program: an
-    // exception that escapes the handler is shown and goes no further, so none
-    // unwinds through Qt's event dispatch.
-    template<typename Handler>
-    void CallHandler(QObject *Sender, Handler &&handler) noexcept
-    {
-        try {
-            handler();
-        } catch (...) {
-            HandleException(Sender);
-        }
-    }
-
 private:
     TApplication() = default;
     void adoptForm(TForm *form);

@@ -1,10 +1,7 @@
 #include "vcl/TComboBox.h"
 
-#include "vcl/TApplication.h"
-
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    connect(this, &QComboBox::activated, this,
-        [this] { Application->CallHandler(this, [this] { Q_EMIT Change(this); }); });
+    connect(this, &QComboBox::activated, this, [this] { OnChange(this); });
 }

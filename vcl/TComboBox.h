@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/Controls.h"
+
 #include <QComboBox>
 
 // A drop-down list to pick one item from. Change is raised when the user picks
@@ -14,6 +16,6 @@ public:
     int ItemIndex() const { return currentIndex(); }
     void setItemIndex(int index) { setCurrentIndex(index); }
 
-Q_SIGNALS:
-    void Change(QObject *Sender);
+    TNotifyEvent OnChange;
+    void setOnChange(const QString &handler) { OnChange.bindByName(this, handler); }
 };

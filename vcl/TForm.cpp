@@ -9,7 +9,7 @@ TForm::TForm(QWidget *parent)
 
 void TForm::DoCreate()
 {
-    Q_EMIT Create(this);
+    OnCreate(this);
 }
 
 void TForm::showEvent(QShowEvent *event)
@@ -17,8 +17,7 @@ void TForm::showEvent(QShowEvent *event)
     // Placed once, before the window is first mapped, so that it never shows
     // up elsewhere first.
     if (!placed && position == poScreenCenter && !parentWidget()) {
-        const QRect available = screen()->geometry();
-        move(available.center() - rect().center());
+        move(screen()->geometry().center() - rect().center());
     }
     placed = true;
     QWidget::showEvent(event);

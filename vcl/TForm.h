@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/Controls.h"
+
 #include <QWidget>
 
 class TApplication;
@@ -23,8 +25,8 @@ public:
     TPosition Position() const { return position; }
     void setPosition(TPosition value) { position = value; }
 
-Q_SIGNALS:
-    void Create(QObject *Sender);
+    TNotifyEvent OnCreate;
+    void setOnCreate(const QString &handler) { OnCreate.bindByName(this, handler); }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,7 +1,5 @@
 #include "vcl/TLabel.h"
 
-#include "vcl/TApplication.h"
-
 #include <QMouseEvent>
 
 namespace {
@@ -79,19 +77,18 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
     pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (clicked)
-        Application->CallHandler(this, [this] { Q_EMIT Click(this); });
+        OnClick(this);
 }
 
 void TLabel::mouseMoveEvent(QMouseEvent *event)
 {
     QLabel::mouseMoveEvent(event);
     const QPoint at = event->position().toPoint();
-    const TShiftState shift = shiftState(event);
-    Application->CallHandler(this, [&] { Q_EMIT MouseMove(this, shift, at.x(), at.y()); });
+    OnMouseMove(this, shiftState(event), at.x(), at.y());
 }
 
 void TLabel::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
-    Application->CallHandler(this, [this] { Q_EMIT MouseLeave(this); });
+    OnMouseLeave(this);
 }

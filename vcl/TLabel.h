@@ -19,10 +19,12 @@ public:
     using QLabel::setCursor;
     void setCursor(TCursor value);
 
-Q_SIGNALS:
-    void Click(QObject *Sender);
-    void MouseMove(QObject *Sender, TShiftState Shift, int X, int Y);
-    void MouseLeave(QObject *Sender);
+    TNotifyEvent OnClick;
+    void setOnClick(const QString &handler) { OnClick.bindByName(this, handler); }
+    TMouseMoveEvent OnMouseMove;
+    void setOnMouseMove(const QString &handler) { OnMouseMove.bindByName(this, handler); }
+    TNotifyEvent OnMouseLeave;
+    void setOnMouseLeave(const QString &handler) { OnMouseLeave.bindByName(this, handler); }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,6 +1,5 @@
 #include "vcl/TListView.h"
 
-#include "vcl/TApplication.h"
 #include "vcl/TImageList.h"
 
 #include <QHeaderView>
@@ -28,10 +27,20 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // As in the desktop's own list controls, a press on no entry leaves
+        // no entry selected.
+        if (!View::indexAt(event->position().toPoint()).isValid())
+            View::clearSelection();
+        View::mousePressEvent(event);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         View::mouseDoubleClickEvent(event);
-        list->doubleClicked();
+        if (event->button() == Qt::LeftButton)
+            list->doubleClicked();
     }
 
     void keyPressEvent(QKeyEvent *event) override
@@ -389,12 +398,12 @@ void TListView::Refresh()
 
 void TListView::doubleClicked()
 {
-    Application->CallHandler(this, [this] { Q_EMIT DblClick(this); });
+    OnDblClick(this);
 }
 
 void TListView::returnPressed()
 {
-    Application->CallHandler(this, [this] { Q_EMIT ReturnPressed(this); });
+    OnReturnPressed(this);
 }
 
 void TListView::displayHint(QWidget *over, const QPoint &globalPosition)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/Controls.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QWidget>
@@ -168,9 +170,11 @@ public:
     QAbstractItemView *view() const;
     QItemSelectionModel *selectionModel() const { return selection; }
 
-Q_SIGNALS:
-    void DblClick(QObject *Sender);
-    void ReturnPressed(QObject *Sender);
+    TNotifyEvent OnDblClick;
+    void setOnDblClick(const QString &handler) { OnDblClick.bindByName(this, handler); }
+    // Return or Enter pressed in the list.
+    TNotifyEvent OnReturnPressed;
+    void setOnReturnPressed(const QString &handler) { OnReturnPressed.bindByName(this, handler); }
 
 private:
     friend class TListItems;

@@ -1,5 +1,7 @@
 #include "vcl/TextDecoding.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -135,8 +137,12 @@ QString decodeText(QByteArrayView bytes)
         return nul < 0 ? encoded : encoded.first(nul);
     };
 
-    if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return QString::fromUtf8(beforeNul(bytes.sliced(3)));
+    if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        // Only the first mark is skipped: a second one is text.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+            QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        return utf8(beforeNul(bytes.sliced(3)));
+    }
 
     const bool littleEndian = startsWith(bytes, {0xFF, 0xFE});
     if (!littleEndian && !startsWith(bytes, {0xFE, 0xFF}))

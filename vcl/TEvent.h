@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// Runs an event handler at the border between Qt and the program: an exception
+// the handler lets escape is shown by the application and goes no further.
+void dispatchEvent(QObject *Sender, const std::function<void()> &handler) noexcept;
+
+// An event of a control: the handler the control calls when the event happens,
+// with the control as the sender. The window definition binds it by the name
+// of a method of the form the control sits on; code may bind any callable.
+// The handler is called directly, through no signal, so that an exception it
+// lets escape reaches the layer's border by the program's own frames alone.
+template<typename... Args>
+class TEvent
+{
+public:
+    // parameters: the handler methods' parameter list, as in "(QObject*,int)".
+    explicit TEvent(const char *parameters)
+        : parameters(parameters)
+    {
+    }
+
+    void bind(std::function<void(QObject *, Args...)> value) { handler = std::move(value); }
+
+    // Binds the method called name, taking this event's parameters, of the form
+    // that holds control.
+    void bindByName(QWidget *control, const QString &name)
+    {
+        QObject *form = control->window();
+        const QByteArray signature
+            = QMetaObject::normalizedSignature((name.toLatin1() + parameters).constData());
+        const int index = form->metaObject()->indexOfMethod(signature.constData());
+        if (index < 0) {
+            qWarning("%s has no method %s to handle %s's events", form->metaObject()->className(),
+                signature.constData(), qPrintable(control->objectName()));
+            handler = {};
+            return;
+        }
+        const QMetaMethod method = form->metaObject()->method(index);
+        const QPointer<QObject> receiver = form;
+        handler = [method, receiver](QObject *sender, Args... args) {
+            if (receiver) {
+                method.invoke(receiver.data(), Qt::DirectConnection,
+                    QGenericArgument("QObject*", &sender),
+                    QGenericArgument(QMetaType::fromType<Args>().name(), &args)...);
+            }
+        };
+    }
+
+    bool isBound() const { return bool(handler); }
+
+    void operator()(QObject *sender, Args... args) const
+    {
+        if (handler)
+            dispatchEvent(sender, [&] { handler(sender, args...); });
+    }
+
+private:
+    const char *parameters;
+    std::function<void(QObject *, Args...)> handler;
+};
