@@ -65,12 +65,14 @@ void TForm1::ComboBox1Change(QObject *Sender)
 {
     Q_UNUSED(Sender);
     ListView1->Items->BeginUpdate();
-    // The chooser's items are in the order of the view styles.
+    // Whatever happens, the list is repainted and goes through one resize,
+    // which its place in the layout takes back at once.
     const auto finally = qScopeGuard([this] {
         ListView1->Items->EndUpdate();
         ListView1->Refresh();
         ListView1->setWidth(ListView1->Width() + 1);
     });
+    // The chooser's items are in the order of the view styles.
     ListView1->setViewStyle(TViewStyle(ComboBox1->ItemIndex()));
 }
 
