@@ -12,10 +12,7 @@ bench_cleanup() {
     local status=$?
     set +e
     trap - EXIT INT TERM
-    if [ -n "$XVFB_PID" ]; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    stop_xserver
     [ -n "$BENCH_WORK" ] && rm -rf "$BENCH_WORK"
     exit "$status"
 }

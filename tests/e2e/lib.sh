@@ -58,10 +58,7 @@ e2e_cleanup() {
             tail -n 40 "$log" >&2
         done
     fi
-    if [ -n "$XVFB_PID" ]; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    stop_xserver
     [ -n "$WORK" ] && rm -rf "$WORK"
     exit "$status"
 }

@@ -31,3 +31,12 @@ start_xserver() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
     export QT_QPA_PLATFORM=xcb
 }
+
+# Ends the X server start_xserver started, if any.
+stop_xserver() {
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill -TERM "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    fi
+}
