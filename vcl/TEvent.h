@@ -14,8 +14,9 @@ void dispatchEvent(QObject *Sender, const std::function<void()> &handler) noexce
 // An event of a control: the handler the control calls when the event happens,
 // with the control as the sender. The window definition binds it by the name
 // of a method of the form the control sits on; code may bind any callable.
-// The handler is called directly, through no signal, so that an exception it
-// lets escape reaches the layer's border by the program's own frames alone.
+// The handler is called directly through its meta-method, not by a signal: an
+// exception it lets escape passes none of Qt's signal or event machinery on
+// its way to the layer's border.
 template<typename... Args>
 class TEvent
 {

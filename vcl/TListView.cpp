@@ -40,14 +40,14 @@ protected:
     {
         View::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
-            list->doubleClicked();
+            list->OnDblClick(list);
     }
 
     void keyPressEvent(QKeyEvent *event) override
     {
         View::keyPressEvent(event);
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            list->returnPressed();
+            list->OnReturnPressed(list);
     }
 
     bool viewportEvent(QEvent *event) override
@@ -394,16 +394,6 @@ void TListView::Clear()
 void TListView::Refresh()
 {
     repaint();
-}
-
-void TListView::doubleClicked()
-{
-    OnDblClick(this);
-}
-
-void TListView::returnPressed()
-{
-    OnReturnPressed(this);
 }
 
 void TListView::displayHint(QWidget *over, const QPoint &globalPosition)

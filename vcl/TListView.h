@@ -180,8 +180,6 @@ private:
     friend class TListItems;
     template<typename View>
     friend class Presentation;
-    void doubleClicked();
-    void returnPressed();
     void displayHint(QWidget *over, const QPoint &globalPosition);
     TImageList *currentImages() const;
     QListView *iconView();
