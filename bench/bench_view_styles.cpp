@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating the window and switching its list between the four view styles, with
 // catalogues of 1,000, 10,000 and 100,000 entries. Each catalogue is built into
 // a resource file at start and registered in place of the one the program

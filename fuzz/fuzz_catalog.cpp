@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/CatalogEntry.h"
 #include "vcl/TCustomMemoryStream.h"
 #include "vcl/TStringList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "os/ShellOpen.h"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/Exception.h"

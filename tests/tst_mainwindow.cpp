@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MessageLog.h"
 #include "OpenerStandIn.h"
 #include "ui/CatalogEntry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MessageLog.h"
 #include "vcl/Exception.h"
 #include "vcl/TApplication.h"

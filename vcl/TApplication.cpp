@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TApplication.h"
 
 #include "vcl/Exception.h"

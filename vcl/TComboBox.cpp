@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TComboBox.h"
 
 TComboBox::TComboBox(QWidget *parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TEvent.h"
 
 #include "vcl/TApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TForm.h"
 
 #include <QScreen>

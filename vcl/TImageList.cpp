@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TImageList.h"
 
 TImageList::TImageList(int width, int height, QObject *parent)

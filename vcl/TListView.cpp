@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TListView.h"
 
 #include "vcl/TImageList.h"

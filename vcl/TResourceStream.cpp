@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TResourceStream.h"
 
 #include "vcl/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TStringList.h"
 
 #include "vcl/TStream.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by run.sh and run_100k.sh (sourced): a bare X server (Xvfb, no window
 # manager) and the measurement of one start-up through startup_probe.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the start-up benchmark: about the least a Qt Widgets
 // program can do to show what Quorvane shows, one titled window with a
 // two-column list of 28 rows, at Quorvane's window size so that both draw

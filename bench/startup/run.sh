@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up benchmark: Quorvane against a minimal Qt Widgets program (minimal.cpp)
 # showing a window of the same size with a 28-row two-column list.
 #

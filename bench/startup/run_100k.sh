@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up with a 100,000-line catalogue built in: generates the catalogue
 # (lines "Project-00042=https://github.com/owner00042/project00042", CR LF
 # between lines), configures and builds Quorvane with it in a build directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program on a bare X server (no window manager) and times its
 // start-up from the moment just before it is spawned:
 //   map_ms    its first top-level window is mapped: the MapNotify the server

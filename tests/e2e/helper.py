@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Chores for the end-to-end tests; on windows, done as a window manager would.
 
 Run with Debian's /usr/bin/python3, which has python3-xlib.

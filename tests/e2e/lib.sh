@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts (sourced): a private X server with no window
 # manager, the program under test started on it, a stand-in opener first on
 # PATH, and cleanup of all of it on any exit.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Opens links with real mouse input, through a stand-in xdg-open that records
 # its arguments: a double-click on the first row of the report opens the first
 # catalogue entry's link, and a click on the link label opens the discussion

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the program: one visible window titled exactly "Quorvane" with a
 # 1103 x 648 client area; started again with command-line arguments, the window
 # is the same, placed and drawn pixel for pixel alike; closed as a window

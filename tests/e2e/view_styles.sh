@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Switches the list to large icons through the view-style chooser, with real
 # mouse and keyboard input: the list then looks different from the report it
 # showed before, a 32 px icon sits at its top-left corner, and a double-click

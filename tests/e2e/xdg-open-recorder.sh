@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Stand-in for xdg-open: opens nothing, and appends one record per call to the
 # file named by $E2E_OPENER_RECORD: the number of arguments, then each argument
 # byte for byte, every field followed by a NUL.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A private X server for the program under test (sourced by the end-to-end
 # tests and the start-up benchmark): Xvfb on a free display, no window manager,
 # and an environment that keeps the program off the desktop's own session.
