@@ -47,7 +47,7 @@ const QList<CatalogEntry> shippedEntries = {
 
 QByteArray embeddedCatalogBytes()
 {
-    TResourceStream stream(QStringLiteral("QUORVANE"), RT_RCDATA);
+    TResourceStream stream(QStringLiteral("QUORVANE"), ResourceType::RCData);
     return stream.Memory().toByteArray();
 }
 

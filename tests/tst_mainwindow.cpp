@@ -3,6 +3,7 @@
 #include "OpenerStandIn.h"
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
+#include "vcl/ImageListDelegate.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
 #include "vcl/TImageList.h"
@@ -275,14 +276,19 @@ void TestMainWindow::listShowsEveryEntry()
     QCOMPARE(listedRows(list), expected);
 
     const QAbstractItemModel *model = list->view()->model();
+    const auto *pictures = qobject_cast<ImageListDelegate *>(list->view()->itemDelegate());
+    QVERIFY(pictures);
+    const QImage programIcon = Application->Icon().pixmap(16, 16).toImage();
     QCOMPARE(model->rowCount(), 28);
     for (int row = 0; row < model->rowCount(); ++row) {
         QCOMPARE(list->Items->Item(row)->ImageIndex(), 0);
         QCOMPARE(model->index(row, 0).data().toString(), expected[row][0]);
         QCOMPARE(model->index(row, 1).data().toString(), expected[row][1]);
-        const QIcon icon = model->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        // The report draws each entry with the program's own picture.
+        const QIcon icon = pictures->icon(model->index(row, 0));
         QVERIFY(!icon.isNull());
         QVERIFY(!icon.pixmap(16, 16).isNull());
+        QCOMPARE(icon.pixmap(16, 16).toImage(), programIcon);
     }
 }
 

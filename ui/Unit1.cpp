@@ -109,7 +109,7 @@ void TForm1::Label1Click(QObject *Sender)
 
 bool LoadCatalogStrings(TStringList &Strings)
 {
-    TResourceStream Stream(QStringLiteral("QUORVANE"), RT_RCDATA);
+    TResourceStream Stream(QStringLiteral("QUORVANE"), ResourceType::RCData);
     Strings.LoadFromStream(Stream);
     return true;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "vcl/TEvent.h"
+#include "vcl/Event.h"
 
 #include <QFlags>
 
@@ -34,18 +34,18 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
 // Handlers of a plain event take the sender; those of mouse movement also the
 // keys and buttons held and the position.
-struct TNotifyEvent : TEvent<>
+struct TNotifyEvent : Event<>
 {
     TNotifyEvent()
-        : TEvent("(QObject*)")
+        : Event("(QObject*)")
     {
     }
 };
 
-struct TMouseMoveEvent : TEvent<TShiftState, int, int>
+struct TMouseMoveEvent : Event<TShiftState, int, int>
 {
     TMouseMoveEvent()
-        : TEvent("(QObject*,TShiftState,int,int)")
+        : Event("(QObject*,TShiftState,int,int)")
     {
     }
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TApplication.h"
 
+#include "vcl/Event.h"
 #include "vcl/Exception.h"
 #include "vcl/MessageDialog.h"
 #include "vcl/TForm.h"
@@ -21,6 +22,13 @@ TApplication &TApplication::instance()
 {
     static TApplication application;
     return application;
+}
+
+TApplication::TApplication()
+{
+    // Events are the layer's lowest piece: they learn of the application only
+    // through the handler it installs.
+    setEventExceptionHandler([](QObject *Sender) { instance().HandleException(Sender); });
 }
 
 TApplication::~TApplication() = default;

@@ -42,8 +42,6 @@ public:
     // releases the windows and Qt.
     void Run();
 
-    TForm *MainForm() const { return mainForm; }
-
     // The executable's file name without its extension, every letter after
     // the first in lower case.
     QString Title() const;
@@ -56,7 +54,7 @@ public:
     void ShowException(const QString &message);
 
 private:
-    TApplication() = default;
+    TApplication();
     void adoptForm(TForm *form);
 
     int argc = 1;

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "vcl/TStream.h"
-
 #include <QByteArrayView>
 
-// A stream over a block of memory it does not own; the block must outlive it.
-class TCustomMemoryStream : public TStream
+// A read-only stream over a block of memory it does not own; the block must
+// outlive it. Readers take the bytes where they lie.
+class TCustomMemoryStream
 {
 public:
     explicit TCustomMemoryStream(QByteArrayView memory = {});
+    virtual ~TCustomMemoryStream() = default;
 
-    qint64 Size() const override { return memory.size(); }
-    qint64 Read(void *buffer, qint64 count) override;
+    qint64 Size() const { return memory.size(); }
+    qint64 Position() const { return position; }
+    void setPosition(qint64 value) { position = qBound<qint64>(0, value, Size()); }
 
     QByteArrayView Memory() const { return memory; }
 
@@ -21,4 +22,5 @@ protected:
 
 private:
     QByteArrayView memory;
+    qint64 position = 0;
 };

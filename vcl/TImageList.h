@@ -14,8 +14,6 @@ class TImageList : public QObject
 public:
     TImageList(int width, int height, QObject *parent = nullptr);
 
-    int Width() const { return imageSize.width(); }
-    int Height() const { return imageSize.height(); }
     QSize size() const { return imageSize; }
 
     int Add(const QIcon &image);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListView.h"
 
+#include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
 
 #include <QHeaderView>
@@ -9,7 +10,6 @@
 #include <QLayout>
 #include <QListView>
 #include <QStackedLayout>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -20,12 +20,19 @@ template<typename View>
 class Presentation : public View
 {
 public:
-    explicit Presentation(TListView *list)
+    Presentation(TListView *list, QItemSelectionModel *selection)
         : View(list)
+        , delegate(new ImageListDelegate(this))
         , list(list)
     {
+        View::setModel(selection->model());
+        View::setSelectionModel(selection);
+        View::setItemDelegate(delegate);
         View::setSelectionMode(QAbstractItemView::SingleSelection);
+        View::setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
+
+    ImageListDelegate *const delegate;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
@@ -63,171 +70,23 @@ private:
     TListView *list;
 };
 
-// Gives every item of the icon and list styles the whole cell of the grid.
-// With items of one size the view measures a single item, the last, and would
-// otherwise cut every caption down to that one's width.
-class GridCellDelegate : public QStyledItemDelegate
-{
-public:
-    explicit GridCellDelegate(QListView *view)
-        : QStyledItemDelegate(view)
-        , view(view)
-    {
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QSize cell = view->gridSize();
-        if (!cell.isValid())
-            return QStyledItemDelegate::sizeHint(option, index);
-        // Leaves a gap between neighbours for the focus frame.
-        return cell - QSize(4, 4);
-    }
-
-private:
-    QListView *view;
-};
-
-void TListSubItems::Add(const QString &text)
-{
-    strings.append(text);
-    item->changed(int(strings.size()));
-}
-
-void TListItem::setCaption(const QString &value)
-{
-    caption = value;
-    changed(0);
-}
-
-void TListItem::setImageIndex(int value)
-{
-    imageIndex = value;
-    owner->itemChanged(index, 0, Qt::DecorationRole);
-}
-
-void TListItem::changed(int column)
-{
-    owner->itemChanged(index, column, Qt::DisplayRole);
-}
-
-TListItems::TListItems(TListView *view)
-    : QAbstractTableModel(view)
-    , view(view)
-{
-}
-
-TListItem *TListItems::Add()
-{
-    const int row = Count();
-    beginInsertRows({}, row, row);
-    items.emplace_back(this, row);
-    endInsertRows();
-    return &items.back();
-}
-
-void TListItems::Clear()
-{
-    if (items.empty())
-        return;
-    beginResetModel();
-    items.clear();
-    endResetModel();
-}
-
-void TListItems::BeginUpdate()
-{
-    if (updateCount++ == 0)
-        view->setUpdatesEnabled(false);
-}
-
-void TListItems::EndUpdate()
-{
-    if (updateCount > 0 && --updateCount == 0)
-        view->setUpdatesEnabled(true);
-}
-
-void TListItems::itemChanged(int row, int column, int role)
-{
-    if (column >= columnCount())
-        return;
-    const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed, {role});
-}
-
-int TListItems::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : Count();
-}
-
-int TListItems::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : std::max(1, int(view->columns.size()));
-}
-
-QVariant TListItems::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= Count())
-        return {};
-    const TListItem &item = items[size_t(index.row())];
-    const int column = index.column();
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        if (column == 0)
-            return item.Caption();
-        if (column <= item.SubItems.Count())
-            return item.SubItems[column - 1];
-        return {};
-    case Qt::DecorationRole:
-        if (column == 0 && view->currentImages())
-            return view->currentImages()->image(item.ImageIndex());
-        return {};
-    default:
-        return {};
-    }
-}
-
-bool TListItems::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || index.column() != 0 || view->readOnly)
-        return false;
-    Item(index.row())->setCaption(value.toString());
-    return true;
-}
-
-QVariant TListItems::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < view->columns.size())
-        return view->columns[section].Caption;
-    return {};
-}
-
-Qt::ItemFlags TListItems::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags flags = QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
-    if (!view->readOnly && index.column() == 0)
-        flags |= Qt::ItemIsEditable;
-    return flags;
-}
-
 TListView::TListView(QWidget *parent)
     : QWidget(parent)
     , Items(new TListItems(this))
     , stack(new QStackedLayout(this))
-    , reportView(new Presentation<QTreeView>(this))
+    , selection(new QItemSelectionModel(Items, this))
 {
+    auto *report = new Presentation<QTreeView>(this, selection);
+    reportView = report;
+    reportDelegate = report->delegate;
     reportView->setRootIsDecorated(false);
     reportView->setItemsExpandable(false);
     // Rows all have one height: the view then lays out any number of them at
     // once instead of measuring each.
     reportView->setUniformRowHeights(true);
     reportView->header()->setSectionsMovable(false);
-    reportView->setModel(Items);
-    selection = reportView->selectionModel();
     stack->addWidget(reportView);
-    setReadOnly(false);
-    setRowSelect(false);
+    applySelectionBehavior();
 }
 
 TListView::~TListView() = default;
@@ -237,16 +96,12 @@ QListView *TListView::iconView()
     // Only built when a style other than the report is first shown: most runs
     // never need it.
     if (!iconsView) {
-        iconsView = new Presentation<QListView>(this);
-        iconsView->setModel(Items);
-        QItemSelectionModel *own = iconsView->selectionModel();
-        iconsView->setSelectionModel(selection);
-        delete own;
+        auto *icons = new Presentation<QListView>(this, selection);
+        iconsView = icons;
+        iconsDelegate = icons->delegate;
         iconsView->setMovement(QListView::Static);
         iconsView->setResizeMode(QListView::Adjust);
         iconsView->setUniformItemSizes(true);
-        iconsView->setItemDelegate(new GridCellDelegate(iconsView));
-        iconsView->setEditTriggers(reportView->editTriggers());
         stack->addWidget(iconsView);
         applySelectionBehavior();
     }
@@ -258,52 +113,50 @@ QAbstractItemView *TListView::view() const
     return viewStyle == vsReport ? static_cast<QAbstractItemView *>(reportView) : iconsView;
 }
 
-TImageList *TListView::currentImages() const
-{
-    return viewStyle == vsIcon ? largeImages : smallImages;
-}
-
 void TListView::setViewStyle(TViewStyle style)
 {
-    const bool imagesChange = (style == vsIcon) != (viewStyle == vsIcon);
     viewStyle = style;
     if (style == vsReport) {
         stack->setCurrentWidget(reportView);
-    } else {
-        QListView *icons = iconView();
-        const TImageList *images = currentImages();
-        const QSize iconSize = images ? images->size() : QSize(16, 16);
-        const int lineHeight = fontMetrics().height();
-        icons->setIconSize(iconSize);
-        if (style == vsIcon) {
-            icons->setViewMode(QListView::IconMode);
-            icons->setMovement(QListView::Static);
-            icons->setWordWrap(true);
-            icons->setGridSize(
-                QSize(iconSize.width() + 4 * lineHeight, iconSize.height() + 3 * lineHeight));
-        } else {
-            icons->setViewMode(QListView::ListMode);
-            icons->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
-            icons->setWrapping(true);
-            icons->setWordWrap(false);
-            icons->setGridSize(QSize(
-                iconSize.width() + 12 * lineHeight, std::max(iconSize.height(), lineHeight) + 4));
-        }
-        stack->setCurrentWidget(icons);
+        return;
     }
-    if (imagesChange && Items->Count() > 0)
-        Q_EMIT Items->dataChanged(
-            Items->index(0, 0), Items->index(Items->Count() - 1, 0), {Qt::DecorationRole});
+    QListView *icons = iconView();
+    TImageList *images = style == vsIcon ? largeImages : smallImages;
+    const QSize iconSize = images ? images->size() : QSize(16, 16);
+    const int lineHeight = fontMetrics().height();
+    QSize cell;
+    iconsDelegate->setImages(images);
+    icons->setIconSize(iconSize);
+    if (style == vsIcon) {
+        icons->setViewMode(QListView::IconMode);
+        icons->setMovement(QListView::Static);
+        icons->setWordWrap(true);
+        cell = QSize(iconSize.width() + 4 * lineHeight, iconSize.height() + 3 * lineHeight);
+    } else {
+        icons->setViewMode(QListView::ListMode);
+        icons->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+        icons->setWrapping(true);
+        icons->setWordWrap(false);
+        cell = QSize(iconSize.width() + 12 * lineHeight, std::max(iconSize.height(), lineHeight) + 4);
+    }
+    // Each item takes its whole cell but for a gap, left for the focus frame.
+    iconsDelegate->setItemSize(cell - QSize(4, 4));
+    icons->setGridSize(cell);
+    stack->setCurrentWidget(icons);
+}
+
+QList<TListColumn> TListView::Columns() const
+{
+    QList<TListColumn> described = columns;
+    for (int i = 0; i < described.size(); ++i)
+        described[i].Caption = Items->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    return described;
 }
 
 void TListView::setColumns(const QStringList &captions)
 {
     columns.resize(captions.size());
-    for (qsizetype i = 0; i < captions.size(); ++i)
-        columns[i].Caption = captions[i];
-    // The model's shape changes with the number of columns.
-    Items->beginResetModel();
-    Items->endResetModel();
+    Items->setColumns(captions);
     applyColumns();
 }
 
@@ -331,26 +184,11 @@ void TListView::applyColumns()
     }
 }
 
-void TListView::setLargeImages(TImageList *images)
-{
-    largeImages = images;
-}
-
 void TListView::setSmallImages(TImageList *images)
 {
     smallImages = images;
+    reportDelegate->setImages(images);
     reportView->setIconSize(images ? images->size() : QSize());
-}
-
-void TListView::setReadOnly(bool value)
-{
-    readOnly = value;
-    const auto triggers = value
-        ? QAbstractItemView::NoEditTriggers
-        : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
-    reportView->setEditTriggers(triggers);
-    if (iconsView)
-        iconsView->setEditTriggers(triggers);
 }
 
 void TListView::setRowSelect(bool value)

@@ -3,18 +3,28 @@
 
 #include "vcl/Exception.h"
 
-TResourceStream::TResourceStream(const QString &name, const char *type)
-    : resource(QLatin1String(":/") + QLatin1String(type) + QLatin1Char('/') + name)
+namespace {
+
+// Qt's resources have no types: each type is a folder of its own.
+QString resourcePath(const QString &name, ResourceType type)
+{
+    switch (type) {
+    case ResourceType::RCData:
+        return QLatin1String(":/RCDATA/") + name;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+TResourceStream::TResourceStream(const QString &name, ResourceType type)
+    : resource(resourcePath(name, type))
 {
     // A directory of resources has no data of its own.
     if (!resource.isValid() || resource.data() == nullptr)
         throw EResNotFound(name);
-
-    // Stored resources are read in place; only a compressed one needs a copy.
-    if (resource.compressionAlgorithm() == QResource::NoCompression) {
-        setPointer(QByteArrayView(resource.data(), resource.size()));
-    } else {
-        inflated = resource.uncompressedData();
-        setPointer(inflated);
-    }
+    // The build stores these resources uncompressed, so the stream reads the
+    // executable's own bytes in place.
+    Q_ASSERT(resource.compressionAlgorithm() == QResource::NoCompression);
+    setPointer(QByteArrayView(resource.data(), resource.size()));
 }

@@ -5,17 +5,18 @@
 
 #include <QResource>
 
-// Resource types, as the resource names are grouped in the executable.
-inline constexpr char RT_RCDATA[] = "RCDATA";
+// The types of resource the program reads, numbered as Windows numbers them.
+enum class ResourceType {
+    RCData = 10,
+};
 
 // Read-only view of a block of bytes embedded in the executable, found by type
 // and name. Throws EResNotFound when the executable has no such resource.
 class TResourceStream : public TCustomMemoryStream
 {
 public:
-    TResourceStream(const QString &name, const char *type);
+    TResourceStream(const QString &name, ResourceType type);
 
 private:
     QResource resource;
-    QByteArray inflated;
 };

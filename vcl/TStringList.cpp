@@ -1,31 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TStringList.h"
 
-#include "vcl/TStream.h"
+#include "vcl/TCustomMemoryStream.h"
 
-#include <QByteArray>
-
-void TStringList::LoadFromStream(TStream &stream)
+void TStringList::LoadFromStream(TCustomMemoryStream &stream)
 {
-    QByteArray bytes(stream.Size() - stream.Position(), Qt::Uninitialized);
-    bytes.truncate(stream.Read(bytes.data(), bytes.size()));
-    setText(decodeText(bytes));
-}
-
-void TStringList::setText(const QString &value)
-{
-    text = value;
+    text = decodeText(stream.Memory().sliced(stream.Position()));
     lines = splitLines(text);
+    stream.setPosition(stream.Size());
 }
 
 void TStringList::Add(QStringView string)
 {
     lines.append({text.size(), string.size()});
     text.append(string);
-}
-
-void TStringList::Clear()
-{
-    text.clear();
-    lines.clear();
 }

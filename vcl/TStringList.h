@@ -9,7 +9,7 @@
 
 #include <iterator>
 
-class TStream;
+class TCustomMemoryStream;
 
 // An ordered list of strings, filled from a stream of text. The lines stay in
 // the one decoded text they came from: a list of a catalogue's lines costs no
@@ -18,11 +18,8 @@ class TStringList
 {
 public:
     // Replaces the content with the lines of the text from the stream's position
-    // to its end.
-    void LoadFromStream(TStream &stream);
-
-    // Replaces the content with the lines of text.
-    void setText(const QString &text);
+    // to its end, decoded where the bytes lie, and moves the stream to its end.
+    void LoadFromStream(TCustomMemoryStream &stream);
 
     int Count() const { return int(lines.size()); }
     // Valid until the list next changes.
@@ -32,7 +29,6 @@ public:
         return QStringView(text).sliced(line.start, line.length);
     }
     void Add(QStringView string);
-    void Clear();
 
     class const_iterator
     {

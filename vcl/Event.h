@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "vcl/Exception.h"
+
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
@@ -8,8 +10,14 @@
 
 #include <functional>
 
+// What becomes of an exception that an event handler lets escape: the
+// application installs the handler that shows it. Until one is installed the
+// exception ends the program, as any uncaught exception would.
+using EventExceptionHandler = void (*)(QObject *Sender);
+void setEventExceptionHandler(EventExceptionHandler handler);
+
 // Runs an event handler at the border between Qt and the program: an exception
-// the handler lets escape is shown by the application and goes no further.
+// the handler lets escape goes to the installed handler and no further.
 void dispatchEvent(QObject *Sender, const std::function<void()> &handler) noexcept;
 
 // An event of a control: the handler the control calls when the event happens,
@@ -19,11 +27,11 @@ void dispatchEvent(QObject *Sender, const std::function<void()> &handler) noexce
 // exception it lets escape passes none of Qt's signal or event machinery on
 // its way to the layer's border.
 template<typename... Args>
-class TEvent
+class Event
 {
 public:
     // parameters: the handler methods' parameter list, as in "(QObject*,int)".
-    explicit TEvent(const char *parameters)
+    explicit Event(const char *parameters)
         : parameters(parameters)
     {
     }
@@ -31,18 +39,18 @@ public:
     void bind(std::function<void(QObject *, Args...)> value) { handler = std::move(value); }
 
     // Binds the method called name, taking this event's parameters, of the form
-    // that holds control.
+    // that holds control. A form without that method is a fault in the window
+    // definition: it is thrown as an Exception that names the method.
     void bindByName(QWidget *control, const QString &name)
     {
         QObject *form = control->window();
         const QByteArray signature
-            = QMetaObject::normalizedSignature((name.toLatin1() + parameters).constData());
+            = QMetaObject::normalizedSignature((name.toUtf8() + parameters).constData());
         const int index = form->metaObject()->indexOfMethod(signature.constData());
         if (index < 0) {
-            qWarning("%s has no method %s to handle %s's events", form->metaObject()->className(),
-                signature.constData(), qPrintable(control->objectName()));
-            handler = {};
-            return;
+            throw Exception(QStringLiteral("%1 has no method %2 to handle an event of %3")
+                                .arg(QLatin1String(form->metaObject()->className()),
+                                    QLatin1String(signature), control->objectName()));
         }
         const QMetaMethod method = form->metaObject()->method(index);
         const QPointer<QObject> receiver = form;
@@ -54,8 +62,6 @@ public:
             }
         };
     }
-
-    bool isBound() const { return bool(handler); }
 
     void operator()(QObject *sender, Args... args) const
     {
