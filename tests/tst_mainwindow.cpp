@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "CatalogReplacement.h"
 #include "MessageLog.h"
 #include "OpenerStandIn.h"
+#include "SyntheticCatalog.h"
+#include "ViewStyles.h"
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/ImageListDelegate.h"
@@ -30,30 +33,13 @@
 
 using Rows = QList<QStringList>;
 
-// Puts one of the test catalogues in place of the one the program carries.
-class CatalogReplacement
-{
-public:
-    explicit CatalogReplacement(const QString &name)
-        : file(QStringLiteral(QUORVANE_TEST_CATALOGS "/%1.rcc").arg(name))
-    {
-        Q_CLEANUP_RESOURCE(catalog);
-        registered = QResource::registerResource(file);
-    }
-    ~CatalogReplacement()
-    {
-        if (registered)
-            QResource::unregisterResource(file);
-        Q_INIT_RESOURCE(catalog);
-    }
-    bool isRegistered() const { return registered; }
-
-private:
-    QString file;
-    bool registered = false;
-};
-
 namespace {
+
+// One of the catalogues tests/CMakeLists.txt builds, in place of the program's.
+QString testCatalog(const QString &name)
+{
+    return QStringLiteral(QUORVANE_TEST_CATALOGS "/%1.rcc").arg(name);
+}
 
 const QString discussionCaption
     = QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions ");
@@ -323,8 +309,7 @@ void TestMainWindow::catalogues_data()
 
     Rows hundreds;
     for (int i = 1; i <= 500; ++i)
-        hundreds.append({QStringLiteral("Entry-%1").arg(i),
-            QStringLiteral("https://example.org/entries/%1").arg(i)});
+        hundreds.append({syntheticDescription(i), syntheticLink(i)});
     QTest::newRow("hundreds of lines") << "hundreds" << hundreds;
 }
 
@@ -333,7 +318,7 @@ void TestMainWindow::catalogues()
     QFETCH(QString, catalogue);
     QFETCH(Rows, rows);
 
-    const CatalogReplacement replacement(catalogue);
+    const CatalogReplacement replacement(testCatalog(catalogue));
     QVERIFY(replacement.isRegistered());
     MessageLog messages;
     QVERIFY(showForm());
@@ -426,20 +411,15 @@ void TestMainWindow::missingStyle()
 
 void TestMainWindow::doubleClickOpensSelectedLink_data()
 {
-    QTest::addColumn<int>("style");
-
-    QTest::newRow("Icon") << int(vsIcon);
-    QTest::newRow("SmallIcon") << int(vsSmallIcon);
-    QTest::newRow("List") << int(vsList);
-    QTest::newRow("Report") << int(vsReport);
+    addViewStyleColumn();
 }
 
 void TestMainWindow::doubleClickOpensSelectedLink()
 {
-    QFETCH(int, style);
+    QFETCH(TViewStyle, style);
     const OpenerStandIn opener;
     QVERIFY(showForm());
-    form->ListView1->setViewStyle(TViewStyle(style));
+    form->ListView1->setViewStyle(style);
 
     // The link with a query keeps its own equals sign.
     doubleClickEntry(form->ListView1, 3);
@@ -452,23 +432,22 @@ void TestMainWindow::doubleClickOpensSelectedLink()
 
 void TestMainWindow::doubleClickOnNoEntryOpensNothing_data()
 {
-    QTest::addColumn<int>("style");
+    QTest::addColumn<TViewStyle>("style");
     QTest::addColumn<bool>("selectedBefore");
 
-    for (const int style : {vsIcon, vsSmallIcon, vsList, vsReport}) {
-        const QByteArray name = QByteArrayList {"Icon", "SmallIcon", "List", "Report"}[style];
-        QTest::newRow(name + ", nothing selected") << style << false;
-        QTest::newRow(name + ", an entry selected") << style << true;
+    for (const ViewStyleRow &row : viewStyles) {
+        QTest::addRow("%s, nothing selected", row.item) << row.style << false;
+        QTest::addRow("%s, an entry selected", row.item) << row.style << true;
     }
 }
 
 void TestMainWindow::doubleClickOnNoEntryOpensNothing()
 {
-    QFETCH(int, style);
+    QFETCH(TViewStyle, style);
     QFETCH(bool, selectedBefore);
     const OpenerStandIn opener;
     QVERIFY(showForm());
-    form->ListView1->setViewStyle(TViewStyle(style));
+    form->ListView1->setViewStyle(style);
     QAbstractItemView *view = form->ListView1->view();
     if (selectedBefore) {
         const QModelIndex entry = entryIndex(form->ListView1, 2);
@@ -604,17 +583,14 @@ void TestMainWindow::labelClickOpensDiscussion()
 
 void TestMainWindow::chooseViewStyle_data()
 {
-    QTest::addColumn<int>("item");
-
-    QTest::newRow("Icon") << 0;
-    QTest::newRow("SmallIcon") << 1;
-    QTest::newRow("List") << 2;
-    QTest::newRow("Report") << 3;
+    addViewStyleColumn();
 }
 
 void TestMainWindow::chooseViewStyle()
 {
-    QFETCH(int, item);
+    QFETCH(TViewStyle, style);
+    // The chooser's items are in the order of the styles.
+    const int item = style;
     QVERIFY(showForm());
     TListView *list = form->ListView1;
     const Rows rows = listedRows(list);
@@ -699,18 +675,15 @@ void TestMainWindow::manySwitchesKeepTheLayout()
 
 void TestMainWindow::captionsAreNotCutShort_data()
 {
-    QTest::addColumn<int>("item");
-
-    QTest::newRow("Icon") << 0;
-    QTest::newRow("SmallIcon") << 1;
-    QTest::newRow("List") << 2;
+    addViewStyleColumn([](TViewStyle style) { return style != vsReport; });
 }
 
 void TestMainWindow::captionsAreNotCutShort()
 {
-    QFETCH(int, item);
+    QFETCH(TViewStyle, style);
+    const int item = style;
     // The last caption is the shortest: items are not all cut to its width.
-    const CatalogReplacement replacement(QStringLiteral("captions"));
+    const CatalogReplacement replacement(testCatalog(QStringLiteral("captions")));
     QVERIFY(showForm());
     pickWithMouse(form->ComboBox1, item);
     QAbstractItemView *view = form->ListView1->view();

@@ -3,10 +3,27 @@
 #include "vcl/Exception.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
+#include "vcl/TForm.h"
+#include "vcl/TLabel.h"
+
+#include "ui_MisspeltHandler.h"
 
 #include <QTest>
 
 #include <stdexcept>
+
+namespace {
+
+// Has the handler the window definition meant, not the one it names.
+class FormWithHandler : public TForm
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void Label1Click(QObject *Sender) { Q_UNUSED(Sender); }
+};
+
+} // namespace
 
 class TestVcl : public QObject
 {
@@ -16,6 +33,7 @@ private Q_SLOTS:
     void handlerExceptionIsShown_data();
     void handlerExceptionIsShown();
     void codeSettingTheIndexRaisesNoChange();
+    void misspeltHandlerFailsTheWindow();
 };
 
 void TestVcl::handlerExceptionIsShown_data()
@@ -81,6 +99,20 @@ void TestVcl::codeSettingTheIndexRaisesNoChange()
     QTest::keyClick(&chooser, Qt::Key_Up);
     QCOMPARE(chooser.ItemIndex(), 1);
     QCOMPARE(changes, 1);
+}
+
+void TestVcl::misspeltHandlerFailsTheWindow()
+{
+    FormWithHandler form;
+    Ui::MisspeltHandler definition;
+    try {
+        definition.setupUi(&form);
+        QFAIL("a window definition naming a missing handler was applied");
+    } catch (const Exception &error) {
+        QCOMPARE(error.Message(),
+            QStringLiteral("FormWithHandler has no method Label1Clik(QObject*) to handle an event "
+                           "of Label1"));
+    }
 }
 
 QTEST_MAIN(TestVcl)

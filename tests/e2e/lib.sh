@@ -100,9 +100,9 @@ e2e_begin() {
         QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
 
     OPENER="$WORK/bin/xdg-open"
-    cp "$E2E_DIR/xdg-open-recorder.sh" "$OPENER"
+    cp "$E2E_DIR/../support/xdg-open-recorder.sh" "$OPENER"
     chmod +x "$OPENER"
-    export E2E_OPENER_RECORD="$WORK/opener.record"
+    export QUORVANE_OPENER_RECORD="$WORK/opener.record"
     export PATH="$WORK/bin:$PATH"
 
     # Away from where the window will be, so that nothing shows hover effects.
@@ -185,7 +185,7 @@ expect_one_open() {
     local wid=$1 deadline=$((SECONDS + E2E_WAIT))
     shift
     # The opener runs detached: its record comes a little after the action.
-    until [ "$(helper records "$E2E_OPENER_RECORD")" -ge 1 ]; do
+    until [ "$(helper records "$QUORVANE_OPENER_RECORD")" -ge 1 ]; do
         [ "$SECONDS" -lt "$deadline" ] || fail "xdg-open was not called within $E2E_WAIT s"
         sleep 0.05
     done
@@ -194,18 +194,18 @@ expect_one_open() {
     helper sync "$wid" "$E2E_WAIT"
     helper wait-no-process "$OPENER" "$E2E_WAIT"
     local count
-    count=$(helper records "$E2E_OPENER_RECORD")
+    count=$(helper records "$QUORVANE_OPENER_RECORD")
     [ "$count" -eq 1 ] || fail "expected 1 call of xdg-open, got $count"
     local expected="$WORK/expected.record"
     printf '%s\0' "$#" "$@" >"$expected"
-    if ! cmp -s "$expected" "$E2E_OPENER_RECORD"; then
+    if ! cmp -s "$expected" "$QUORVANE_OPENER_RECORD"; then
         echo "expected record:" >&2
         od -c "$expected" >&2
         echo "recorded:" >&2
-        od -c "$E2E_OPENER_RECORD" >&2
+        od -c "$QUORVANE_OPENER_RECORD" >&2
         fail "xdg-open got other arguments"
     fi
-    rm -f "$E2E_OPENER_RECORD"
+    rm -f "$QUORVANE_OPENER_RECORD"
     note "one call: xdg-open $(printf "'%s' " "$@")"
 }
 
