@@ -4,6 +4,7 @@
 #include "vcl/TStringList.h"
 
 #include "MedianReporter.h"
+#include "SyntheticCatalog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,29 +16,14 @@
 
 namespace {
 
-constexpr qsizetype catalogueSize = 10'000'000;
+// About 10 MB of lines shaped like the shipped catalogue's, each one distinct.
+constexpr int catalogueLines = 230'000;
 
 const char referenceName[] = "BM_FromLatin1Reference/real_time";
 const char loadName[] = "BM_LoadFromStream/real_time";
 const char loadAndSplitName[] = "BM_LoadFromStreamAndSplit/real_time";
 
 QByteArray catalogue;
-int catalogueLines = 0;
-
-// Lines shaped like the shipped catalogue's, each one distinct, as many as fit.
-void makeCatalogue()
-{
-    catalogue.reserve(catalogueSize);
-    for (int i = 1;; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray line
-            = "Project-" + n + "=https://github.com/owner" + n + "/project" + n + "?tab=readme\r\n";
-        if (catalogue.size() + line.size() > catalogueSize)
-            break;
-        catalogue += line;
-        ++catalogueLines;
-    }
-}
 
 // Timing a load that went wrong would be meaningless.
 bool catalogueLoads()
@@ -45,8 +31,9 @@ bool catalogueLoads()
     TCustomMemoryStream stream(catalogue);
     TStringList lines;
     lines.LoadFromStream(stream);
-    return lines.Count() == catalogueLines
-        && SplitCatalogLine(lines[0]).Link == u"https://github.com/owner1/project1?tab=readme";
+    return lines.Count() == catalogueLines && SplitCatalogLine(lines[0]).Link == syntheticLink(1)
+        && SplitCatalogLine(lines[catalogueLines - 1]).Description
+        == syntheticDescription(catalogueLines);
 }
 
 void BM_FromLatin1Reference(benchmark::State &state)
@@ -95,7 +82,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    makeCatalogue();
+    catalogue = syntheticCatalog(catalogueLines);
     if (!catalogueLoads()) {
         std::fprintf(stderr, "The generated catalogue does not load as %d lines\n", catalogueLines);
         return 1;

@@ -1,84 +1,36 @@
 // SPDX-License-Identifier: MIT
-// Creating the window and switching its list between the four view styles, with
-// catalogues of 1,000, 10,000 and 100,000 entries. Each catalogue is built into
-// a resource file at start and registered in place of the one the program
-// carries, so the window reads it exactly as it reads its own.
+// Filling the list, creating the window and switching its list between the
+// four view styles, with catalogues of 1,000, 10,000 and 100,000 entries. Each
+// catalogue is a resource file, built with the benchmark and registered in
+// place of the one the program carries, so the window reads it exactly as it
+// reads its own.
 
 #include "ui/Unit1.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
+#include "vcl/TImageList.h"
 #include "vcl/TListView.h"
 
+#include "CatalogReplacement.h"
 #include "MedianReporter.h"
+#include "SyntheticCatalog.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QResource>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
-static QTemporaryDir *workDir;
-
-static QString catalogResource(int lines)
-{
-    static std::map<int, QString> built;
-    if (auto found = built.find(lines); found != built.end())
-        return found->second;
-
-    const QString base = workDir->filePath(QStringLiteral("catalog-%1").arg(lines));
-    QFile text(base + QStringLiteral(".txt"));
-    text.open(QIODevice::WriteOnly);
-    for (int i = 0; i < lines; ++i) {
-        const QByteArray number = QByteArray::number(i).rightJustified(6, '0');
-        text.write((i ? "\r\nProject-" : "Project-") + number + "=https://github.com/owner" + number
-            + "/project" + number);
-    }
-    text.close();
-
-    QFile qrc(base + QStringLiteral(".qrc"));
-    qrc.open(QIODevice::WriteOnly);
-    qrc.write("<RCC><qresource prefix=\"/RCDATA\"><file alias=\"QUORVANE\">"
-        + text.fileName().toUtf8() + "</file></qresource></RCC>\n");
-    qrc.close();
-
-    const QString rcc = base + QStringLiteral(".rcc");
-    QProcess::execute(QStringLiteral(QUORVANE_RCC),
-        {QStringLiteral("--binary"), QStringLiteral("--no-compress"), QStringLiteral("-o"), rcc,
-            qrc.fileName()});
-    built[lines] = rcc;
-    return rcc;
-}
-
-// Registers the catalogue of the given size while it lives. It stands outside
-// any namespace: the resource functions it names are global.
-class Catalog
-{
-public:
-    explicit Catalog(int lines)
-        : file(catalogResource(lines))
-    {
-        Q_CLEANUP_RESOURCE(catalog);
-        if (!QResource::registerResource(file))
-            qFatal("cannot register %s", qPrintable(file));
-    }
-    ~Catalog()
-    {
-        QResource::unregisterResource(file);
-        Q_INIT_RESOURCE(catalog);
-    }
-
-private:
-    QString file;
-};
-
 namespace {
+
+// The catalogue of the given number of entries that bench/CMakeLists.txt builds.
+QString catalogResource(int entries)
+{
+    return QStringLiteral(QUORVANE_BENCH_CATALOGS "/entries-%1.rcc").arg(entries);
+}
 
 // Lets the window lay out and paint what changed, as the event loop would.
 void show(TForm1 *form)
@@ -105,7 +57,11 @@ void pick(TForm1 *form, int item)
 
 void createWindow(benchmark::State &state)
 {
-    const Catalog catalog(int(state.range(0)));
+    const CatalogReplacement catalog(catalogResource(int(state.range(0))));
+    if (!catalog.isRegistered()) {
+        state.SkipWithError("the catalogue's resource file is missing");
+        return;
+    }
     for (auto _ : state) {
         auto form = createShownForm();
         benchmark::DoNotOptimize(form->ListView1->Items->Count());
@@ -116,9 +72,48 @@ void createWindow(benchmark::State &state)
     }
 }
 
+// The list alone, shown in the report as the window shows it, filled as the
+// window fills it: an item, its caption, its link and its picture at a time.
+void fillList(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    QList<QString> descriptions;
+    QList<QString> links;
+    for (int line = 1; line <= entries; ++line) {
+        descriptions.append(syntheticDescription(line));
+        links.append(syntheticLink(line));
+    }
+    TImageList smallImages(16, 16);
+    TImageList largeImages(32, 32);
+    smallImages.Add(Application->Icon());
+    largeImages.Add(Application->Icon());
+    for (auto _ : state) {
+        TListView list;
+        list.setColumns({QStringLiteral("Description"), QStringLiteral("Github link")});
+        list.setColumnWidths({QStringLiteral("150"), QStringLiteral("auto")});
+        list.setSmallImages(&smallImages);
+        list.setLargeImages(&largeImages);
+        list.resize(1103, 588);
+        list.show();
+        for (int i = 0; i < entries; ++i) {
+            TListItem *item = list.Items->Add();
+            item->setCaption(descriptions[i]);
+            item->SubItems.Add(links[i]);
+            item->setImageIndex(0);
+        }
+        QApplication::processEvents();
+        list.repaint();
+        benchmark::DoNotOptimize(list.Items->Count());
+    }
+}
+
 void switchStyle(benchmark::State &state)
 {
-    const Catalog catalog(int(state.range(0)));
+    const CatalogReplacement catalog(catalogResource(int(state.range(0))));
+    if (!catalog.isRegistered()) {
+        state.SkipWithError("the catalogue's resource file is missing");
+        return;
+    }
     const int item = int(state.range(1));
     const auto form = createShownForm();
     for (auto _ : state) {
@@ -133,6 +128,12 @@ void switchStyle(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(fillList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(createWindow)
     ->Arg(1000)
     ->Arg(10000)
@@ -152,8 +153,6 @@ int main(int argc, char **argv)
     // The offscreen platform warns about every window it cannot resize for
     // its content; that says nothing about the program.
     QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-    QTemporaryDir dir;
-    workDir = &dir;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -172,6 +171,8 @@ int main(int argc, char **argv)
                 to * 1e3, from * 1e3, to / from);
     };
     std::printf("\nGrowth, 10x the entries (linear growth is 10x)\n");
+    growth("fillList/10000", "fillList/1000");
+    growth("fillList/100000", "fillList/10000");
     growth("createWindow/10000", "createWindow/1000");
     growth("createWindow/100000", "createWindow/10000");
     for (const char *style : {"0", "1", "2", "3"}) {

@@ -22,4 +22,4 @@ ensure_packages() {
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-bin)
 # Metric-compatible stand-in for the Tahoma the window is laid out with.
 run_packages=(fonts-liberation2)
-test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
+test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib clang-format)

@@ -137,7 +137,8 @@ void TListView::setViewStyle(TViewStyle style)
         icons->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
         icons->setWrapping(true);
         icons->setWordWrap(false);
-        cell = QSize(iconSize.width() + 12 * lineHeight, std::max(iconSize.height(), lineHeight) + 4);
+        cell = QSize(
+            iconSize.width() + 12 * lineHeight, std::max(iconSize.height(), lineHeight) + 4);
     }
     // Each item takes its whole cell but for a gap, left for the focus frame.
     iconsDelegate->setItemSize(cell - QSize(4, 4));

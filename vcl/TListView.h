@@ -63,7 +63,10 @@ public:
     // Items are never edited in place: the list only shows them, and an
     // editable list is not built.
     bool ReadOnly() const { return true; }
-    void setReadOnly(bool value) { Q_ASSERT_X(value, "TListView", "in-place editing is not built"); }
+    void setReadOnly(bool value)
+    {
+        Q_ASSERT_X(value, "TListView", "in-place editing is not built");
+    }
     bool RowSelect() const { return rowSelect; }
     void setRowSelect(bool value);
 

@@ -1,30 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Start-up with a 100,000-line catalogue built in: generates the catalogue
-# (lines "Project-00042=https://github.com/owner00042/project00042", CR LF
+# with make_catalog (lines "Entry-42=https://example.org/entries/42", CR LF
 # between lines), configures and builds Quorvane with it in a build directory
 # of its own (default build/bench-100k, optimised as the bench preset), then
 # prints the median time from start to window mapped over RUNS runs (default
 # 7, after one discarded warm-up run). Goal: within 1 s.
 #
-#   bash bench/startup/run_100k.sh STARTUP_PROBE [RUNS]
+#   bash bench/startup/run_100k.sh STARTUP_PROBE MAKE_CATALOG [RUNS]
 #   (or: cmake --build --preset bench --target startup_bench_100k)
 source "$(dirname "$0")/common.sh"
 
-[ $# -ge 1 ] || { echo "usage: $0 STARTUP_PROBE [RUNS]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 STARTUP_PROBE MAKE_CATALOG [RUNS]" >&2; exit 2; }
 STARTUP_PROBE=$(realpath "$1")
-RUNS=${2:-7}
+MAKE_CATALOG=$(realpath "$2")
+RUNS=${3:-7}
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BENCH_100K_DIR:-$SOURCE/build/bench-100k}
 
 mkdir -p "$BUILD"
 catalog="$BUILD/catalog-100k.txt"
-awk 'BEGIN {
-    for (i = 0; i < 100000; i++)
-        printf "%sProject-%05d=https://github.com/owner%05d/project%05d", (i ? "\r\n" : ""), i, i, i
-}' >"$catalog.new"
-# Unchanged content keeps its date, so that nothing is rebuilt needlessly.
-if cmp -s "$catalog.new" "$catalog"; then rm "$catalog.new"; else mv "$catalog.new" "$catalog"; fi
+"$MAKE_CATALOG" 100000 "$catalog"
 
 cmake -S "$SOURCE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DQUORVANE_BENCH=OFF -DQUORVANE_CATALOG="$catalog" >/dev/null
