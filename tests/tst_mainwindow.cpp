@@ -13,21 +13,27 @@
 #include "vcl/TLabel.h"
 #include "vcl/TListView.h"
 #include "vcl/TPanel.h"
+#include "vcl/TPopupMenu.h"
 #include "vcl/TStatusBar.h"
 #include "vcl/TStringList.h"
 #include "vcl/TStyleManager.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResource>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeView>
 
 #include <memory>
 
@@ -82,6 +88,9 @@ void pickWithMouse(TComboBox *chooser, int index)
     QTRY_VERIFY(popup->isVisible());
     const QModelIndex item = popup->model()->index(index, 0);
     const QPoint at = popup->visualRect(item).center();
+    // The pointer travels to the item: a release where the opening click
+    // was, with the pointer held still, is not a pick.
+    QTest::mouseMove(popup->viewport(), QPoint(1, 1));
     QTest::mouseMove(popup->viewport(), at);
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!popup->isVisible());
@@ -94,6 +103,34 @@ void pickWithKeyboard(TComboBox *chooser, int index)
     chooser->setFocus();
     while (chooser->ItemIndex() != index)
         QTest::keyClick(chooser, chooser->ItemIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// Right-clicks the entry in row, as a person would; the menu that shows, or
+// null when none does.
+QMenu *rightClickEntry(TForm1 *form, int row)
+{
+    QAbstractItemView *view = form->ListView1->view();
+    const QModelIndex entry = entryIndex(form->ListView1, row);
+    view->scrollTo(entry);
+    const QPoint at = view->visualRect(entry).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    // The platform asks for the menu after the click; the test does it here.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &request);
+    QTest::qWaitFor([form] { return form->PopupMenu1->menu() != nullptr; });
+    return form->PopupMenu1->menu();
+}
+
+// Clicks the menu's item of that text; false when it has none or stays open.
+bool pickMenuItem(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+        }
+    }
+    return false;
 }
 
 const QRect listArea(0, 41, 1103, 588);
@@ -148,6 +185,26 @@ private Q_SLOTS:
     void manySwitchesKeepTheLayout();
     void captionsAreNotCutShort_data();
     void captionsAreNotCutShort();
+
+    void firstKeyPicksAnEnd_data();
+    void firstKeyPicksAnEnd();
+    void tabOrder();
+    void labelKeys_data();
+    void labelKeys();
+    void labelDoubleClickOpensOnce();
+    void accessibleNamesAndRoles_data();
+    void accessibleNamesAndRoles();
+    void labelIsALink();
+    void everyFocusableControlHasAName();
+    void contextMenu_data();
+    void contextMenu();
+    void contextMenuOnNoEntry();
+    void copyWithKeyboard();
+    void focusCueAroundTheCurrentRow_data();
+    void focusCueAroundTheCurrentRow();
+    void silverContrast();
+    void iconsAtEveryScale_data();
+    void iconsAtEveryScale();
 
 private:
     // Creates the main window as the program does and shows it; false when it
@@ -236,13 +293,13 @@ void TestMainWindow::windowAfterCreation()
     QCOMPARE(list->Columns().size(), 2);
     QCOMPARE(list->Columns()[0].Caption, QStringLiteral("Description"));
     QCOMPARE(list->Columns()[1].Caption, QStringLiteral("Github link"));
-    auto *report = qobject_cast<QTreeView *>(list->view());
+    auto *report = qobject_cast<QTableView *>(list->view());
     QVERIFY(report);
     QCOMPARE(report->model()->headerData(0, Qt::Horizontal), QVariant("Description"));
     QCOMPARE(report->model()->headerData(1, Qt::Horizontal), QVariant("Github link"));
-    QCOMPARE(report->header()->sectionSize(0), 150);
+    QCOMPARE(report->horizontalHeader()->sectionSize(0), 150);
     // The link column takes the rest of the width.
-    QCOMPARE(report->header()->sectionSize(1), report->viewport()->width() - 150);
+    QCOMPARE(report->horizontalHeader()->sectionSize(1), report->viewport()->width() - 150);
     QCOMPARE(report->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(report->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(report->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -282,12 +339,18 @@ void TestMainWindow::hintOverTheList()
 {
     QVERIFY(showForm());
     QWidget *viewport = form->ListView1->view()->viewport();
+    QWidget *header = qobject_cast<QTableView *>(form->ListView1->view())->horizontalHeader();
 
-    // Over an entry and over the empty space below the entries alike.
-    for (const QPoint at : {QPoint(40, 10), QPoint(500, viewport->height() - 5)}) {
+    // Over an entry, over the empty space below the entries and over the
+    // column captions alike.
+    const QList<QPair<QWidget *, QPoint>> places
+        = {{viewport, QPoint(40, 10)}, {viewport, QPoint(500, viewport->height() - 5)},
+            {static_cast<QHeaderView *>(header)->viewport(), QPoint(40, 8)},
+            {static_cast<QHeaderView *>(header)->viewport(), QPoint(600, 8)}};
+    for (const auto &[over, at] : places) {
         QToolTip::hideText();
-        QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &hover);
+        QHelpEvent hover(QEvent::ToolTip, at, over->mapToGlobal(at));
+        QApplication::sendEvent(over, &hover);
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("Double an icon to open link"));
     }
     QToolTip::hideText();
@@ -610,11 +673,11 @@ void TestMainWindow::chooseViewStyle()
         const QRect first = view->visualRect(entryIndex(list, 0));
         const QRect second = view->visualRect(entryIndex(list, 1));
         if (item == vsReport) {
-            auto *report = qobject_cast<QTreeView *>(view);
+            auto *report = qobject_cast<QTableView *>(view);
             QVERIFY(report);
-            QVERIFY(!report->header()->isHidden());
-            QCOMPARE(report->header()->sectionSize(0), 150);
-            QCOMPARE(report->header()->sectionSize(1), report->viewport()->width() - 150);
+            QVERIFY(!report->horizontalHeader()->isHidden());
+            QCOMPARE(report->horizontalHeader()->sectionSize(0), 150);
+            QCOMPARE(report->horizontalHeader()->sectionSize(1), report->viewport()->width() - 150);
             QCOMPARE(report->iconSize(), QSize(16, 16));
             QCOMPARE(second.top(), first.bottom() + 1);
             return;
@@ -695,6 +758,385 @@ void TestMainWindow::captionsAreNotCutShort()
         : view->iconSize().width() + metrics.horizontalAdvance(QStringLiteral("Linux kernel"));
     for (int row = 0; row < 3; ++row)
         QVERIFY(view->visualRect(entryIndex(form->ListView1, row)).width() > needed);
+}
+
+void TestMainWindow::firstKeyPicksAnEnd_data()
+{
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+
+    for (const ViewStyleRow &style : viewStyles) {
+        QTest::addRow("%s, Down", style.item) << style.style << int(Qt::Key_Down) << 0;
+        QTest::addRow("%s, Home", style.item) << style.style << int(Qt::Key_Home) << 0;
+        QTest::addRow("%s, Up", style.item) << style.style << int(Qt::Key_Up) << 27;
+        QTest::addRow("%s, End", style.item) << style.style << int(Qt::Key_End) << 27;
+    }
+}
+
+void TestMainWindow::firstKeyPicksAnEnd()
+{
+    QFETCH(TViewStyle, style);
+    QFETCH(int, key);
+    QFETCH(int, row);
+    QVERIFY(showForm());
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QCOMPARE(form->ListView1->Selected(), nullptr);
+
+    QTest::keyClick(view, Qt::Key(key));
+
+    QVERIFY(form->ListView1->Selected());
+    QCOMPARE(form->ListView1->Selected()->Index(), row);
+    QCOMPARE(view->currentIndex().row(), row);
+    // From there on the keys move as the style lays the entries out.
+    QTest::keyClick(view, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(form->ListView1->Selected()->Index() != row);
+    QCOMPARE(form->ListView1->Selected()->Index(), view->currentIndex().row());
+}
+
+void TestMainWindow::tabOrder()
+{
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemView *list = form->ListView1->view();
+    // The list has the keyboard focus as the window opens.
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+
+    const QList<QWidget *> order = {form->ComboBox1, form->Label1, list};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QWidget *previous : QList<QWidget *> {form->Label1, form->ComboBox1, list}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), previous);
+    }
+    // Whichever style shows, the list's stop is the view that shows it.
+    pickWithKeyboard(form->ComboBox1, vsIcon);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->ListView1->view());
+    QVERIFY(form->ListView1->view() != list);
+}
+
+void TestMainWindow::labelKeys_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestMainWindow::labelKeys()
+{
+    QFETCH(int, key);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->Label1->setFocus();
+    QVERIFY(form->Label1->hasFocus());
+
+    QTest::keyClick(form->Label1, Qt::Key(key));
+    // Other keys do nothing.
+    QTest::keyClick(form->Label1, Qt::Key_A);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(),
+        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+}
+
+void TestMainWindow::labelDoubleClickOpensOnce()
+{
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+
+    // A double-click as the mouse makes it: press, release, the second press
+    // reported as a double-click, release.
+    const QPoint at(20, 6);
+    QTest::mousePress(form->Label1, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form->Label1, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, at);
+
+    // Then an entry is opened: by the time its request arrives, a second one
+    // from the double-click would have arrived before it.
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(opener.calls().contains(QList<QByteArray> {"https://github.com/torvalds/linux"}));
+    QCOMPARE(opener.calls(),
+        QList<QList<QByteArray>>({{"https://github.com/quorvane/quorvane/discussions "},
+            {"https://github.com/torvalds/linux"}}));
+}
+
+void TestMainWindow::accessibleNamesAndRoles_data()
+{
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("role");
+
+    for (const ViewStyleRow &row : viewStyles) {
+        QTest::newRow(row.item) << row.style
+                                << int(row.style == vsReport ? QAccessible::Table
+                                                             : QAccessible::List);
+    }
+}
+
+void TestMainWindow::accessibleNamesAndRoles()
+{
+    QFETCH(TViewStyle, style);
+    QFETCH(int, role);
+    QVERIFY(showForm());
+    pickWithKeyboard(form->ComboBox1, style);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form->ListView1->view());
+    QVERIFY(list);
+    QCOMPARE(int(list->role()), role);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Catalogue"));
+    // Each entry's description and link can be read.
+    QAccessibleTableInterface *table = list->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 28);
+    QAccessibleInterface *description = table->cellAt(3, 0);
+    QVERIFY(description);
+    QCOMPARE(description->text(QAccessible::Name), QStringLiteral("PostgreSQL"));
+    QCOMPARE(description->text(QAccessible::Description),
+        QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
+    if (style == vsReport) {
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(table->cellAt(3, 1)->text(QAccessible::Name),
+            QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
+    }
+
+    QAccessibleInterface *chooser = QAccessible::queryAccessibleInterface(form->ComboBox1);
+    QCOMPARE(chooser->role(), QAccessible::ComboBox);
+    QCOMPARE(chooser->text(QAccessible::Name), QStringLiteral("View style"));
+    QCOMPARE(chooser->text(QAccessible::Value), QString::fromLatin1(viewStyles[style].item));
+}
+
+void TestMainWindow::labelIsALink()
+{
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Label1);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), discussionCaption);
+    QVERIFY(link->state().focusable);
+    QAccessibleActionInterface *actions = link->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().first(), QAccessibleActionInterface::pressAction());
+    // The chooser's label stays text.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Label2)->role(), QAccessible::StaticText);
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(),
+        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+}
+
+void TestMainWindow::everyFocusableControlHasAName()
+{
+    QVERIFY(showForm());
+    for (const ViewStyleRow &style : viewStyles) {
+        pickWithKeyboard(form->ComboBox1, style.style);
+        for (QWidget *control : form->findChildren<QWidget *>()) {
+            if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(form.get())
+                || control->focusProxy()) {
+                continue;
+            }
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                qPrintable(QStringLiteral("%1 (%2) has no name")
+                               .arg(control->objectName(),
+                                   QLatin1String(control->metaObject()->className()))));
+        }
+    }
+}
+
+void TestMainWindow::contextMenu_data()
+{
+    addViewStyleColumn();
+}
+
+void TestMainWindow::contextMenu()
+{
+    QFETCH(TViewStyle, style);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    QGuiApplication::clipboard()->clear();
+
+    // Right-click on an entry: it is selected and the menu shows.
+    QMenu *menu = rightClickEntry(form.get(), 3);
+    QVERIFY(menu);
+    QCOMPARE(form->ListView1->Selected()->Index(), 3);
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items.append(action->text());
+    QCOMPARE(items, QStringList({"Open link", "Copy link"}));
+    QVERIFY(pickMenuItem(menu, QStringLiteral("Copy link")));
+    // The link, unchanged, equals sign and all.
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+        QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
+    QVERIFY(opener.calls().isEmpty());
+
+    menu = rightClickEntry(form.get(), 1);
+    QVERIFY(menu);
+    QCOMPARE(form->ListView1->Selected()->Index(), 1);
+    QVERIFY(pickMenuItem(menu, QStringLiteral("Open link")));
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(), QList<QByteArray> {"https://github.com/python/cpython"});
+}
+
+void TestMainWindow::contextMenuOnNoEntry()
+{
+    QVERIFY(showForm());
+    QAbstractItemView *view = form->ListView1->view();
+    const QModelIndex entry = entryIndex(form->ListView1, 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+    QVERIFY(form->ListView1->Selected());
+
+    const QPoint empty(view->viewport()->width() - 3, view->viewport()->height() - 3);
+    QVERIFY(!view->indexAt(empty).isValid());
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
+    QContextMenuEvent request(
+        QContextMenuEvent::Mouse, empty, view->viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(view->viewport(), &request);
+
+    QTest::qWait(50);
+    QCOMPARE(form->PopupMenu1->menu(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestMainWindow::copyWithKeyboard()
+{
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    // Nothing selected: nothing to copy.
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // The selected entry's link, whichever column is current.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(), QStringLiteral("https://github.com/python/cpython"));
+}
+
+void TestMainWindow::focusCueAroundTheCurrentRow_data()
+{
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("current row selected") << true;
+    QTest::newRow("current row not selected") << false;
+}
+
+void TestMainWindow::focusCueAroundTheCurrentRow()
+{
+    QFETCH(bool, selected);
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    const QModelIndex current = entryIndex(form->ListView1, 4);
+    view->selectionModel()->setCurrentIndex(current,
+        selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                 : QItemSelectionModel::Clear);
+
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect first = view->visualRect(current);
+    const QRect row(first.topLeft(), view->visualRect(current.siblingAtColumn(1)).bottomRight());
+    const QColor cue = view->palette().color(QPalette::Text);
+    // Two pixels thick all round the row, in the text's colour.
+    for (const QPoint at : {row.topLeft(), row.topLeft() + QPoint(1, 1), row.bottomRight(),
+             row.bottomRight() - QPoint(1, 1), QPoint(row.center().x(), row.top() + 1),
+             QPoint(row.center().x(), row.bottom() - 1), QPoint(row.left() + 1, row.center().y()),
+             QPoint(row.right() - 1, row.center().y())}) {
+        QCOMPARE(shown.pixelColor(at), cue);
+    }
+    // No other row has it.
+    const QRect other = view->visualRect(entryIndex(form->ListView1, 6));
+    QVERIFY(shown.pixelColor(other.topLeft() + QPoint(0, 1)) != cue);
+}
+
+void TestMainWindow::silverContrast()
+{
+    QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Silver")));
+    const QPalette palette = QApplication::palette();
+    // Relative luminance and contrast ratio as the Web Content Accessibility
+    // Guidelines define them.
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    };
+    const auto contrast = [&](QPalette::ColorRole a, QPalette::ColorRole b) {
+        const double first = luminance(palette.color(a));
+        const double second = luminance(palette.color(b));
+        return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+    };
+
+    const double selectedText = contrast(QPalette::HighlightedText, QPalette::Highlight);
+    const double cueOnList = contrast(QPalette::Text, QPalette::Base);
+    const double cueOnSelection = contrast(QPalette::Text, QPalette::Highlight);
+    const double cueOnBar = contrast(QPalette::WindowText, QPalette::Window);
+    qInfo("selected text %.2f:1; focus cue on the list %.2f:1, on a selected row %.2f:1, "
+          "around the link %.2f:1",
+        selectedText, cueOnList, cueOnSelection, cueOnBar);
+    QVERIFY(selectedText >= 4.5);
+    QVERIFY(cueOnList >= 3);
+    QVERIFY(cueOnSelection >= 3);
+    QVERIFY(cueOnBar >= 3);
+}
+
+void TestMainWindow::iconsAtEveryScale_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<qreal>("ratio");
+
+    for (const int side : {16, 32}) {
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+            QTest::addRow("%d px at %.2f", side, ratio) << side << ratio;
+    }
+}
+
+void TestMainWindow::iconsAtEveryScale()
+{
+    QFETCH(int, side);
+    QFETCH(qreal, ratio);
+    const int pixels = qRound(side * ratio);
+    QImage expected(QStringLiteral(":/ICON/MAINICON/%1.png").arg(pixels), "png");
+    QVERIFY2(!expected.isNull(), "the program carries a picture of that pixel size");
+
+    // Drawn into a surface of that pixel ratio, as a list item is.
+    QImage drawn(QSize(pixels, pixels), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        Application->Icon().paint(&painter, QRect(0, 0, side, side));
+    }
+
+    // Pixel for pixel the picture of that size, not one scaled to it.
+    expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
+    QCOMPARE(drawn, expected);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void handlerExceptionIsShown();
     void codeSettingTheIndexRaisesNoChange();
     void misspeltHandlerFailsTheWindow();
+    void centredPlacement_data();
+    void centredPlacement();
 };
 
 void TestVcl::handlerExceptionIsShown_data()
@@ -112,6 +114,51 @@ void TestVcl::misspeltHandlerFailsTheWindow()
         QCOMPARE(error.Message(),
             QStringLiteral("FormWithHandler has no method Label1Clik(QObject*) to handle an event "
                            "of Label1"));
+    }
+}
+
+void TestVcl::centredPlacement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("client");
+
+    const QSize window(1103, 648);
+    const QMargins frame(4, 30, 4, 4);
+    // The window and its frame fit: centred in the free area.
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << frame
+                             << QRect(QPoint(404 + 4, 199 + 30), window);
+    QTest::newRow("no frame yet") << QRect(0, 0, 1920, 1080) << QMargins()
+                                  << QRect(QPoint(408, 216), window);
+    // A panel along the top and one along the left leave an offset area.
+    QTest::newRow("panels top and left")
+        << QRect(64, 32, 1856, 1048) << frame << QRect(QPoint(64 + 372 + 4, 32 + 183 + 30), window);
+    // Shrunk to fit, frame and all.
+    QTest::newRow("1280x720 at scale 1.25, panel at the bottom")
+        << QRect(0, 0, 1024, 540) << frame << QRect(4, 30, 1016, 506);
+    QTest::newRow("narrow, tall")
+        << QRect(0, 0, 800, 1200) << frame << QRect(4, 30 + (1200 - 682) / 2, 792, 648);
+    // Smaller than the window's minimum: the minimum holds and the frame's
+    // top-left corner stays on the screen.
+    QTest::newRow("smaller than the minimum")
+        << QRect(10, 20, 640, 180) << frame << QRect(10 + 4, 20 + 30, 731, 200);
+}
+
+void TestVcl::centredPlacement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, client);
+    const QSize minimum(731, 200);
+
+    const QRect placed = TForm::centredPlacement(QSize(1103, 648), minimum, frame, available);
+
+    QCOMPARE(placed, client);
+    const QRect outer = placed.marginsAdded(frame);
+    QVERIFY(available.contains(outer.topLeft()));
+    if (available.width() >= minimum.width() + frame.left() + frame.right()
+        && available.height() >= minimum.height() + frame.top() + frame.bottom()) {
+        QVERIFY2(available.contains(outer), "the frame stays inside the free area");
     }
 }
 

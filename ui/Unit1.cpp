@@ -4,13 +4,17 @@
 #include "os/ShellOpen.h"
 #include "ui/CatalogEntry.h"
 #include "ui_Unit1.h"
+
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
 #include "vcl/TImageList.h"
 #include "vcl/TLabel.h"
 #include "vcl/TListView.h"
+#include "vcl/TPopupMenu.h"
 #include "vcl/TResourceStream.h"
 #include "vcl/TStringList.h"
+#include <QClipboard>
+#include <QGuiApplication>
 
 TForm1 *Form1 = nullptr;
 
@@ -33,6 +37,17 @@ TForm1::TForm1(QWidget *parent)
     ImageList2->Add(Application->Icon());
     ListView1->setLargeImages(ImageList2);
     ListView1->setSmallImages(ImageList1);
+
+    // Menus are not widgets either.
+    PopupMenu1 = new TPopupMenu(this);
+    OpenLink1 = new TMenuItem(QStringLiteral("Open link"), PopupMenu1);
+    OpenLink1->OnClick.bind([this](QObject *Sender) { OpenLink1Click(Sender); });
+    PopupMenu1->Add(OpenLink1);
+    CopyLink1 = new TMenuItem(QStringLiteral("Copy link"), PopupMenu1);
+    CopyLink1->setShortcut(QKeySequence::Copy);
+    CopyLink1->OnClick.bind([this](QObject *Sender) { CopyLink1Click(Sender); });
+    PopupMenu1->Add(CopyLink1);
+    ListView1->setPopupMenu(PopupMenu1);
 }
 
 TForm1::~TForm1() = default;
@@ -105,6 +120,19 @@ void TForm1::Label1Click(QObject *Sender)
 {
     Q_UNUSED(Sender);
     ShellOpen(Label1->text().remove(QStringLiteral("Link: ")));
+}
+
+void TForm1::OpenLink1Click(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    ListView1DblClick(ListView1);
+}
+
+void TForm1::CopyLink1Click(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    if (TListItem *selected = ListView1->Selected())
+        QGuiApplication::clipboard()->setText(selected->SubItems[0]);
 }
 
 bool LoadCatalogStrings(TStringList &Strings)

@@ -13,6 +13,8 @@ class TPanel;
 class TLabel;
 class TComboBox;
 class TStatusBar;
+class TPopupMenu;
+class TMenuItem;
 namespace Ui {
 class Form1;
 }
@@ -35,6 +37,11 @@ public:
     TStatusBar *StatusBar1;
     TImageList *ImageList1;
     TImageList *ImageList2;
+    // The list's menu: "Open link" does what a double-click does, "Copy link"
+    // (also Ctrl+C) puts the selected entry's link on the clipboard.
+    TPopupMenu *PopupMenu1;
+    TMenuItem *OpenLink1;
+    TMenuItem *CopyLink1;
 
     // Bound to their events by name in the window definition.
 public Q_SLOTS:
@@ -44,6 +51,8 @@ public Q_SLOTS:
     void Label1MouseMove(QObject *Sender, TShiftState Shift, int X, int Y);
     void Label1MouseLeave(QObject *Sender);
     void Label1Click(QObject *Sender);
+    void OpenLink1Click(QObject *Sender);
+    void CopyLink1Click(QObject *Sender);
 
 private:
     void FillCatalogList();

@@ -63,6 +63,8 @@ public:
         };
     }
 
+    bool isBound() const { return bool(handler); }
+
     void operator()(QObject *sender, Args... args) const
     {
         if (handler)

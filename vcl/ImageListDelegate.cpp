@@ -4,6 +4,10 @@
 #include "vcl/TImageList.h"
 #include "vcl/TListItems.h"
 
+#include <QAbstractItemView>
+#include <QListView>
+#include <QPainter>
+
 ImageListDelegate::ImageListDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -21,6 +25,56 @@ QSize ImageListDelegate::sizeHint(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     return itemSize.isValid() ? itemSize : QStyledItemDelegate::sizeHint(option, index);
+}
+
+int ImageListDelegate::rowHeight(const QAbstractItemView *view) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Ag");
+    option.decorationSize = view->iconSize();
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return view->style()
+        ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view)
+        .height();
+}
+
+void ImageListDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The style's own focus rectangle is a faint line around one cell; the
+    // frame drawn here replaces it.
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || !view->hasFocus() || !view->currentIndex().isValid())
+        return;
+    const bool wholeRow = view->selectionBehavior() == QAbstractItemView::SelectRows;
+    const QModelIndex current = view->currentIndex();
+    if (wholeRow ? current.row() != index.row() : current != index)
+        return;
+
+    // A row's frame is drawn a cell at a time: its left edge in the first
+    // column, its right edge in the last one shown.
+    const bool first = !wholeRow || index.column() == 0;
+    const bool last = !wholeRow || qobject_cast<const QListView *>(view)
+        || index.column() == index.model()->columnCount(index.parent()) - 1;
+    const QRect cell = option.rect;
+    const int width = focusFrameWidth;
+    const QColor colour = option.palette.color(QPalette::Text);
+    painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), width), colour);
+    painter->fillRect(QRect(cell.left(), cell.bottom() - width + 1, cell.width(), width), colour);
+    if (first)
+        painter->fillRect(QRect(cell.left(), cell.top(), width, cell.height()), colour);
+    if (last)
+        painter->fillRect(
+            QRect(cell.right() - width + 1, cell.top(), width, cell.height()), colour);
 }
 
 void ImageListDelegate::initStyleOption(

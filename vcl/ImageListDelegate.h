@@ -3,11 +3,14 @@
 
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
 class TImageList;
 
 // Draws each item of a list view with the picture its image index stands for
 // in the image list of the presentation it is drawn in: the items give an
-// index, each presentation its own pictures.
+// index, each presentation its own pictures. The keyboard focus shows as a
+// frame in the text's colour around the current item, or around its whole
+// row where the view selects rows.
 class ImageListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -26,7 +29,15 @@ public:
     // The picture the item at index is drawn with; null when it has none.
     QIcon icon(const QModelIndex &index) const;
 
+    // The height of a row of text and picture in view, as the style lays it out.
+    int rowHeight(const QAbstractItemView *view) const;
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+
+    // The width of the focus frame, in pixels.
+    static constexpr int focusFrameWidth = 2;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -4,14 +4,14 @@
 #include "vcl/Event.h"
 #include "vcl/Exception.h"
 #include "vcl/MessageDialog.h"
+#include "vcl/PngIconEngine.h"
 #include "vcl/TForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QImageReader>
-#include <QPixmap>
+#include <QScreen>
 
 #include <cerrno>
 #include <exception>
@@ -51,7 +51,7 @@ void TApplication::Initialize()
     qtApplication = std::make_unique<QApplication>(argc, argv);
     // The executable's version record, as the build states it.
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
-    QApplication::setWindowIcon(Icon());
+    QApplication::setWindowIcon(windowIcon());
 }
 
 void TApplication::adoptForm(TForm *form)
@@ -82,19 +82,36 @@ QString TApplication::Title() const
     return name.left(1) + name.mid(1).toLower();
 }
 
+namespace {
+
+// The program's picture, a PNG file for each size it is drawn at, by side.
+QMap<int, QString> iconFiles()
+{
+    QMap<int, QString> files;
+    const QDir sizes(QStringLiteral(":/ICON/MAINICON"));
+    for (const QFileInfo &file : sizes.entryInfoList(QDir::Files))
+        files.insert(file.baseName().toInt(), file.filePath());
+    return files;
+}
+
+} // namespace
+
 QIcon TApplication::Icon() const
 {
-    // Each size is read as the PNG it is: letting Qt guess the format would
-    // load every image-format plugin on the way, at start-up.
-    if (icon.isNull()) {
-        const QDir sizes(QStringLiteral(":/ICON/MAINICON"));
-        for (const QFileInfo &file : sizes.entryInfoList(QDir::Files)) {
-            QImageReader reader(file.filePath(), "png");
-            reader.setAutoDetectImageFormat(false);
-            icon.addPixmap(QPixmap::fromImage(reader.read()));
-        }
-    }
+    if (icon.isNull())
+        icon = QIcon(new PngIconEngine(iconFiles()));
     return icon;
+}
+
+QIcon TApplication::windowIcon() const
+{
+    // A window manager reads every size a window's icon offers as it opens:
+    // the icon offers the sizes it is drawn at on this screen, and no more.
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QList<int> sides;
+    for (const int side : {16, 24, 32, 48})
+        sides.append(qRound(side * ratio));
+    return QIcon(new PngIconEngine(iconFiles(), sides));
 }
 
 void TApplication::HandleException(QObject *Sender)

@@ -1,8 +1,81 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TComboBox.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// A chooser as assistive technology sees it: named by its accessible name or
+// its label, with the picked item as its value. Qt's own interface names a
+// drop-down list by its value on some platforms, which leaves it nameless.
+class AccessibleChooser : public QAccessibleWidget
+{
+public:
+    explicit AccessibleChooser(TComboBox *chooser)
+        : QAccessibleWidget(chooser, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return chooser()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.hasPopup = true;
+        state.expanded = chooser()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    // The one child is the list the items are picked from.
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(chooser()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == chooser()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            chooser()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TComboBox *chooser() const { return static_cast<TComboBox *>(widget()); }
+};
+
+QAccessibleInterface *accessibleChooser(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TComboBox") && object->isWidgetType())
+        return new AccessibleChooser(static_cast<TComboBox *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(accessibleChooser), true);
+    Q_UNUSED(accessible);
     connect(this, &QComboBox::activated, this, [this] { OnChange(this); });
 }

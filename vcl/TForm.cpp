@@ -2,6 +2,7 @@
 #include "vcl/TForm.h"
 
 #include <QScreen>
+#include <QWindow>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
@@ -13,13 +14,47 @@ void TForm::DoCreate()
     OnCreate(this);
 }
 
+QRect TForm::centredPlacement(
+    QSize client, QSize minimum, const QMargins &frame, const QRect &available)
+{
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    client = client.boundedTo(available.size() - frameExtra).expandedTo(minimum);
+    const QSize outer = client + frameExtra;
+    // Centred where the window fits; where it cannot, its top-left corner
+    // stays on the screen, for the title bar is what a person moves it by.
+    const int x = available.left() + std::max(0, (available.width() - outer.width()) / 2);
+    const int y = available.top() + std::max(0, (available.height() - outer.height()) / 2);
+    return QRect(QPoint(x + frame.left(), y + frame.top()), client);
+}
+
+void TForm::placeOnScreen()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect placement
+        = centredPlacement(size(), minimumSize(), frame, screen()->availableGeometry());
+    resize(placement.size());
+    // move() places the frame's top-left corner.
+    move(placement.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
 void TForm::showEvent(QShowEvent *event)
 {
     // Placed once, before the window is first mapped, so that it never shows
     // up elsewhere first.
-    if (!placed && position == poScreenCenter && !parentWidget()) {
-        move(screen()->geometry().center() - rect().center());
-    }
+    if (!placed && position == poScreenCenter && !parentWidget())
+        placeOnScreen();
     placed = true;
     QWidget::showEvent(event);
+}
+
+void TForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The window manager's frame is known only once the window is mapped and
+    // framed: placed again once with it, the whole frame fits and is centred.
+    if (placed && !placedWithFrame && position == poScreenCenter && !parentWidget()
+        && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        placedWithFrame = true;
+        placeOnScreen();
+    }
 }

@@ -23,19 +23,31 @@ public:
 
     explicit TForm(QWidget *parent = nullptr);
 
+    // poScreenCenter centres the window in the part of its screen that panels
+    // leave free, shrunk where it does not fit, never below its minimum size,
+    // and with its frame's top-left corner on the screen.
     TPosition Position() const { return position; }
     void setPosition(TPosition value) { position = value; }
 
     TNotifyEvent OnCreate;
     void setOnCreate(const QString &handler) { OnCreate.bindByName(this, handler); }
 
+    // Where poScreenCenter puts a window: the client area's geometry for a
+    // window of the given client size, minimum size and frame, on a screen
+    // whose free part is available.
+    static QRect centredPlacement(
+        QSize client, QSize minimum, const QMargins &frame, const QRect &available);
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     friend class TApplication;
     void DoCreate();
+    void placeOnScreen();
 
     TPosition position = poDesigned;
     bool placed = false;
+    bool placedWithFrame = false;
 };

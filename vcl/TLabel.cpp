@@ -1,9 +1,75 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
+
+// A label as assistive technology sees it: static text, or a link when it
+// reacts to clicks, whose one action is the click.
+class AccessibleLabel : public QAccessibleWidget
+{
+public:
+    explicit AccessibleLabel(TLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return isLink() ? QAccessible::Link : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        // A label names the control it is the buddy of.
+        if ((match & QAccessible::Labelled) && label()->buddy()) {
+            related.append(
+                {QAccessible::queryAccessibleInterface(label()->buddy()), QAccessible::Labelled});
+        }
+        return related;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (isLink())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isLink())
+            label()->Click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TLabel *label() const { return static_cast<TLabel *>(widget()); }
+    bool isLink() const { return label()->OnClick.isBound(); }
+};
+
+QAccessibleInterface *accessibleLabel(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TLabel") && object->isWidgetType())
+        return new AccessibleLabel(static_cast<TLabel *>(object));
+    return nullptr;
+}
 
 TShiftState shiftState(const QMouseEvent *event)
 {
@@ -24,6 +90,8 @@ TShiftState shiftState(const QMouseEvent *event)
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(accessibleLabel), true);
+    Q_UNUSED(accessible);
     // Movement is reported with no button held, too.
     setMouseTracking(true);
 }
@@ -69,6 +137,45 @@ void TLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click is no click of its own: a label
+    // raises its click once for the pair.
+    event->accept();
+}
+
+void TLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            Click();
+        event->accept();
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void TLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    // A label is sized to its text and has no room for a focus frame inside
+    // it: the frame is drawn around it, on its parent.
+    if (!focusFrame)
+        focusFrame = new QFocusFrame(this);
+    focusFrame->setWidget(this);
+}
+
+void TLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    if (focusFrame)
+        focusFrame->setWidget(nullptr);
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -5,7 +5,12 @@
 
 #include <QLabel>
 
-// A line of text that reports clicks and the mouse moving over and off it.
+class QFocusFrame;
+
+// A line of text that reports clicks and the mouse moving over and off it. A
+// label that takes the keyboard focus shows a frame around it and takes Enter
+// and Space for a click; one with a click handler is a link to assistive
+// technology, and its default action is the click.
 class TLabel : public QLabel
 {
     Q_OBJECT
@@ -27,8 +32,15 @@ public:
     TNotifyEvent OnMouseLeave;
     void setOnMouseLeave(const QString &handler) { OnMouseLeave.bindByName(this, handler); }
 
+    // What a click does, when the click comes from elsewhere than the mouse.
+    void Click() { OnClick(this); }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -36,4 +48,5 @@ protected:
 private:
     TCursor cursorShape = crDefault;
     bool pressed = false;
+    QFocusFrame *focusFrame = nullptr;
 };

@@ -3,7 +3,7 @@
 
 void TListSubItems::Add(const QString &text)
 {
-    strings.append(text);
+    texts.append(text);
     item->changed();
 }
 
@@ -114,6 +114,10 @@ QVariant TListItems::data(const QModelIndex &index, int role) const
         if (column <= item.SubItems.Count())
             return item.SubItems[column - 1];
         return {};
+    case Qt::AccessibleDescriptionRole:
+        // What the further columns say, for a view that shows only captions.
+        return column == 0 ? QVariant(item.SubItems.strings().join(QLatin1String("; ")))
+                           : QVariant();
     case ImageIndexRole:
         return column == 0 ? QVariant(item.ImageIndex()) : QVariant();
     default:

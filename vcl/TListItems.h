@@ -21,12 +21,13 @@ public:
     TListSubItems &operator=(const TListSubItems &) = delete;
 
     void Add(const QString &text);
-    int Count() const { return int(strings.size()); }
-    const QString &operator[](int index) const { return strings.at(index); }
+    int Count() const { return int(texts.size()); }
+    const QString &operator[](int index) const { return texts.at(index); }
+    const QStringList &strings() const { return texts; }
 
 private:
     TListItem *item;
-    QStringList strings;
+    QStringList texts;
 };
 
 // One entry of a list. Items live in their list's storage, so a pointer to one

@@ -3,15 +3,17 @@
 
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
+#include "vcl/TPopupMenu.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
 #include <QStackedLayout>
+#include <QTableView>
 #include <QToolTip>
-#include <QTreeView>
 
 // One presentation of a list view's items. It reports what the list raises
 // events for only after handling the input itself, so that a double-click has
@@ -30,6 +32,8 @@ public:
         View::setItemDelegate(delegate);
         View::setSelectionMode(QAbstractItemView::SingleSelection);
         View::setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the list for the next control, as in any list.
+        View::setTabKeyNavigation(false);
     }
 
     ImageListDelegate *const delegate;
@@ -53,9 +57,71 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (const QModelIndex end = firstStep(event); end.isValid()) {
+            View::selectionModel()->setCurrentIndex(
+                end, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            View::scrollTo(end);
+            event->accept();
+            return;
+        }
         View::keyPressEvent(event);
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             list->OnReturnPressed(list);
+    }
+
+    // The current item nobody picked is no place to move on from: with
+    // nothing selected, the first step picks an end of the list.
+    QModelIndex firstStep(const QKeyEvent *event) const
+    {
+        const int rows = View::model()->rowCount();
+        if (rows == 0 || View::selectionModel()->hasSelection()
+            || event->modifiers() & ~Qt::KeypadModifier) {
+            return {};
+        }
+        switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+            return View::model()->index(0, 0);
+        case Qt::Key_Up:
+        case Qt::Key_End:
+            return View::model()->index(rows - 1, 0);
+        default:
+            return {};
+        }
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        // The menu is about an item: over empty space there is none.
+        QModelIndex item;
+        QPoint at = event->globalPos();
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            item = View::indexAt(event->pos());
+        } else if (View::selectionModel()->hasSelection()) {
+            item = View::selectionModel()->selectedIndexes().constFirst();
+            at = View::viewport()->mapToGlobal(View::visualRect(item).center());
+        }
+        if (item.isValid())
+            list->showPopupMenu(at);
+        event->accept();
+    }
+
+    // The keyboard focus shows on the whole current item, or row, so it must
+    // be drawn again wherever the current item or the focus goes.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        View::currentChanged(current, previous);
+        View::viewport()->update();
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        View::focusInEvent(event);
+        View::viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        View::focusOutEvent(event);
+        View::viewport()->update();
     }
 
     bool viewportEvent(QEvent *event) override
@@ -76,16 +142,24 @@ TListView::TListView(QWidget *parent)
     , stack(new QStackedLayout(this))
     , selection(new QItemSelectionModel(Items, this))
 {
-    auto *report = new Presentation<QTreeView>(this, selection);
+    auto *report = new Presentation<QTableView>(this, selection);
     reportView = report;
     reportDelegate = report->delegate;
-    reportView->setRootIsDecorated(false);
-    reportView->setItemsExpandable(false);
+    // A report is rows under column captions: no grid, no row numbers.
+    reportView->setShowGrid(false);
+    reportView->setWordWrap(false);
+    reportView->setCornerButtonEnabled(false);
+    reportView->verticalHeader()->hide();
+    reportView->horizontalHeader()->setSectionsMovable(false);
+    reportView->horizontalHeader()->setHighlightSections(false);
+    reportView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Rows all have one height: the view then lays out any number of them at
     // once instead of measuring each.
-    reportView->setUniformRowHeights(true);
-    reportView->header()->setSectionsMovable(false);
+    reportView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The hint shows over the column captions too, as they are part of the list.
+    reportView->horizontalHeader()->viewport()->installEventFilter(this);
     stack->addWidget(reportView);
+    setCurrentView(reportView);
     applySelectionBehavior();
 }
 
@@ -102,6 +176,7 @@ QListView *TListView::iconView()
         iconsView->setMovement(QListView::Static);
         iconsView->setResizeMode(QListView::Adjust);
         iconsView->setUniformItemSizes(true);
+        iconsView->setAccessibleName(accessibleName());
         stack->addWidget(iconsView);
         applySelectionBehavior();
     }
@@ -117,7 +192,7 @@ void TListView::setViewStyle(TViewStyle style)
 {
     viewStyle = style;
     if (style == vsReport) {
-        stack->setCurrentWidget(reportView);
+        setCurrentView(reportView);
         return;
     }
     QListView *icons = iconView();
@@ -143,7 +218,17 @@ void TListView::setViewStyle(TViewStyle style)
     // Each item takes its whole cell but for a gap, left for the focus frame.
     iconsDelegate->setItemSize(cell - QSize(4, 4));
     icons->setGridSize(cell);
-    stack->setCurrentWidget(icons);
+    setCurrentView(icons);
+}
+
+void TListView::setCurrentView(QAbstractItemView *view)
+{
+    // Whichever view shows the items takes the list's keyboard focus.
+    const bool focused = hasFocus();
+    stack->setCurrentWidget(view);
+    setFocusProxy(view);
+    if (focused)
+        view->setFocus();
 }
 
 QList<TListColumn> TListView::Columns() const
@@ -173,7 +258,7 @@ void TListView::setColumnWidths(const QStringList &widths)
 
 void TListView::applyColumns()
 {
-    QHeaderView *header = reportView->header();
+    QHeaderView *header = reportView->horizontalHeader();
     header->setStretchLastSection(false);
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].AutoSize) {
@@ -190,6 +275,46 @@ void TListView::setSmallImages(TImageList *images)
     smallImages = images;
     reportDelegate->setImages(images);
     reportView->setIconSize(images ? images->size() : QSize());
+    reportView->verticalHeader()->setDefaultSectionSize(reportDelegate->rowHeight(reportView));
+}
+
+void TListView::setPopupMenu(TPopupMenu *menu)
+{
+    if (popupMenu) {
+        for (TMenuItem *item : popupMenu->Items())
+            removeAction(item);
+    }
+    popupMenu = menu;
+    if (popupMenu) {
+        for (TMenuItem *item : popupMenu->Items()) {
+            item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(item);
+        }
+    }
+}
+
+void TListView::showPopupMenu(const QPoint &globalPosition)
+{
+    if (popupMenu)
+        popupMenu->Popup(globalPosition.x(), globalPosition.y());
+}
+
+void TListView::setAccessibleName(const QString &name)
+{
+    QWidget::setAccessibleName(name);
+    reportView->setAccessibleName(name);
+    if (iconsView)
+        iconsView->setAccessibleName(name);
+}
+
+bool TListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && watched == reportView->horizontalHeader()->viewport()) {
+        displayHint(reportView->horizontalHeader()->viewport(),
+            static_cast<QHelpEvent *>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TListView::setRowSelect(bool value)
@@ -204,7 +329,6 @@ void TListView::applySelectionBehavior()
     // whether the report highlights its whole row.
     reportView->setSelectionBehavior(
         rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    reportView->setAllColumnsShowFocus(rowSelect);
     if (iconsView)
         iconsView->setSelectionBehavior(reportView->selectionBehavior());
 }

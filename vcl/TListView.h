@@ -11,8 +11,9 @@ class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
 class QStackedLayout;
-class QTreeView;
+class QTableView;
 class TImageList;
+class TPopupMenu;
 
 // The four presentations of a list view, numbered as the program counts them.
 enum TViewStyle {
@@ -32,7 +33,11 @@ struct TListColumn
 
 // A list of items with a caption, further column texts and a picture, shown as
 // large icons, small icons, a list or a report with columns: one model, shown
-// by two views that share one selection. A new list shows the report.
+// by two views that share one selection, a table for the report and a list
+// for the others. A new list shows the report.
+//
+// From the keyboard: with no item selected, Down or Home selects the first
+// item and Up or End the last.
 class TListView : public QWidget
 {
     Q_OBJECT
@@ -70,6 +75,15 @@ public:
     bool RowSelect() const { return rowSelect; }
     void setRowSelect(bool value);
 
+    // Shown by a click with the right mouse button on an item, or by the menu
+    // key when an item is selected; its shortcuts work while the list has the
+    // keyboard focus.
+    TPopupMenu *PopupMenu() const { return popupMenu; }
+    void setPopupMenu(TPopupMenu *menu);
+
+    // The list's name is the name of the views that show its items.
+    void setAccessibleName(const QString &name);
+
     QString Hint() const { return hint; }
     void setHint(const QString &value) { hint = value; }
     bool ShowHint() const { return showHint; }
@@ -93,17 +107,22 @@ public:
     TNotifyEvent OnReturnPressed;
     void setOnReturnPressed(const QString &handler) { OnReturnPressed.bindByName(this, handler); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     template<typename View>
     friend class Presentation;
     void displayHint(QWidget *over, const QPoint &globalPosition);
+    void showPopupMenu(const QPoint &globalPosition);
+    void setCurrentView(QAbstractItemView *view);
     QListView *iconView();
     void applyColumns();
     void applySelectionBehavior();
 
     QStackedLayout *stack;
     QItemSelectionModel *selection;
-    QTreeView *reportView;
+    QTableView *reportView;
     ImageListDelegate *reportDelegate;
     QListView *iconsView = nullptr;
     ImageListDelegate *iconsDelegate = nullptr;
@@ -111,6 +130,7 @@ private:
     TViewStyle viewStyle = vsReport;
     TImageList *largeImages = nullptr;
     TImageList *smallImages = nullptr;
+    TPopupMenu *popupMenu = nullptr;
     QString hint;
     bool showHint = false;
     bool rowSelect = false;
