@@ -114,11 +114,18 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORVANE_HOMEPAGE}")
-# dpkg-shlibdeps adds the libraries the program links to. Links go to
-# xdg-open; the window is laid out for Tahoma, and Liberation Sans is the
-# stand-in with its metrics.
+# Depends: what the program needs at run time besides the libraries it links
+# to, which dpkg-shlibdeps adds. The scripts install the same packages before
+# running it; scripts/deps.sh lists them once for both.
+file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/deps.sh" run_packages REGEX "^run_packages=")
+if(NOT run_packages MATCHES "^run_packages=\\(([a-z0-9][a-z0-9.+ -]*)\\)$")
+    message(FATAL_ERROR "scripts/deps.sh has no run_packages=(...) list on one line")
+endif()
+string(STRIP "${CMAKE_MATCH_1}" run_packages)
+string(REGEX REPLACE " +" ", " run_packages "${run_packages}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/scripts/deps.sh")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${run_packages}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -7,7 +7,8 @@
 
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-bin)
 # Links open through xdg-open; Liberation Sans is the metric-compatible
-# stand-in for the Tahoma the window is laid out with.
+# stand-in for the Tahoma the window is laid out with. The Debian package's
+# Depends are read from this line (cmake/DebianPackage.cmake): keep it one line.
 run_packages=(xdg-utils fonts-liberation2)
 # What the workflow preset `package` needs besides the build: CPack finds the
 # executables with file and their library dependencies with dpkg-shlibdeps.
