@@ -1,7 +1,24 @@
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages named as arguments that are not installed yet.
-# Sourced by the scripts beside it.
+# The Debian packages each task needs, listed here and nowhere else. Sourced by
+# the scripts beside it, which install what is missing with ensure_packages.
+# Run on its own, it prints the lists named as arguments, or all of them:
+#   bash scripts/deps.sh              every list, one per line, with its name
+#   bash scripts/deps.sh build run    the packages of those lists, one line
 
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-bin)
+# Links open through xdg-open; Liberation Sans is the metric-compatible
+# stand-in for the Tahoma the window is laid out with. The Debian package's
+# Depends are read from this line (cmake/DebianPackage.cmake): keep it one line.
+run_packages=(xdg-utils fonts-liberation2)
+# What the workflow preset `package` needs besides the build: CPack finds the
+# executables with file and their library dependencies with dpkg-shlibdeps.
+package_packages=(dpkg-dev file)
+test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib
+    lintian appstream desktop-file-utils binutils man-db clang-format)
+bench_packages=(libbenchmark-dev libxcb1-dev)
+fuzz_packages=(clang libclang-rt-14-dev)
+
+# Installs the Debian packages named as arguments that are not installed yet.
 ensure_packages() {
     local missing=()
     local package
@@ -19,7 +36,21 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-bin)
-# Metric-compatible stand-in for the Tahoma the window is laid out with.
-run_packages=(fonts-liberation2)
-test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib clang-format)
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    if [ $# -eq 0 ]; then
+        for list in build run package test bench fuzz; do
+            declare -n packages="${list}_packages"
+            echo "$list: ${packages[*]}"
+        done
+    else
+        all=()
+        for list in "$@"; do
+            declare -p "${list}_packages" >/dev/null 2>&1 \
+                || { echo "deps.sh: no list named $list" >&2; exit 1; }
+            declare -n packages="${list}_packages"
+            all+=("${packages[@]}")
+        done
+        echo "${all[*]}"
+    fi
+fi

@@ -14,9 +14,84 @@
 #include <QScreen>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 TApplication *const Application = &TApplication::instance();
+
+namespace {
+
+// Without a display to connect to, Qt prints its platform plugins' warnings
+// and then aborts through qFatal: several lines about reinstalling, and a core
+// dump. While the application object is being built, its messages are held
+// back instead; a fatal one ends the program with one line and status 1, and
+// otherwise they go on, in order, to whoever handled messages before.
+class StartupMessages
+{
+public:
+    explicit StartupMessages(const char *invocation)
+    {
+        const char *slash = std::strrchr(invocation, '/');
+        programName = slash ? slash + 1 : invocation;
+        previous = qInstallMessageHandler(&StartupMessages::hold);
+    }
+
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(previous);
+        const std::lock_guard lock(mutex);
+        for (const Held &message : held) {
+            const QMessageLogContext context(orNull(message.file), message.line,
+                orNull(message.function), orNull(message.category));
+            previous(message.type, context, message.text);
+        }
+        held.clear();
+    }
+
+    StartupMessages(const StartupMessages &) = delete;
+    StartupMessages &operator=(const StartupMessages &) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray file;
+        int line;
+        QByteArray function;
+        QByteArray category;
+        QString text;
+    };
+
+    // Qt tells an absent context field from an empty one.
+    static const char *orNull(const QByteArray &text)
+    {
+        return text.isNull() ? nullptr : text.constData();
+    }
+
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s: cannot connect to a display\n", programName);
+            std::fflush(stderr);
+            // Nothing half-built may run its clean-up on the way out.
+            std::_Exit(1);
+        }
+        const std::lock_guard lock(mutex);
+        held.push_back({type, QByteArray(context.file), context.line, QByteArray(context.function),
+            QByteArray(context.category), text});
+    }
+
+    static inline const char *programName = "";
+    static inline QtMessageHandler previous = nullptr;
+    static inline std::mutex mutex;
+    static inline std::vector<Held> held;
+};
+
+} // namespace
 
 TApplication &TApplication::instance()
 {
@@ -48,7 +123,10 @@ void TApplication::Initialize()
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
             QStringLiteral("Nimbus Sans")});
-    qtApplication = std::make_unique<QApplication>(argc, argv);
+    {
+        const StartupMessages messages(argv[0]);
+        qtApplication = std::make_unique<QApplication>(argc, argv);
+    }
     // The executable's version record, as the build states it.
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     QApplication::setWindowIcon(windowIcon());
