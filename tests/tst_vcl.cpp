@@ -136,8 +136,8 @@ void TestVcl::centredPlacement_data()
     // Shrunk to fit, frame and all.
     QTest::newRow("1280x720 at scale 1.25, panel at the bottom")
         << QRect(0, 0, 1024, 540) << frame << QRect(4, 30, 1016, 506);
-    QTest::newRow("narrow, tall")
-        << QRect(0, 0, 800, 1200) << frame << QRect(4, 30 + (1200 - 682) / 2, 792, 648);
+    QTest::newRow("narrow, tall") << QRect(0, 0, 800, 1200) << frame
+                                  << QRect(4, 30 + (1200 - 682) / 2, 792, 648);
     // Smaller than the window's minimum: the minimum holds and the frame's
     // top-left corner stays on the screen.
     QTest::newRow("smaller than the minimum")
