@@ -14,7 +14,8 @@ run_packages=(xdg-utils fonts-liberation2)
 # executables with file and their library dependencies with dpkg-shlibdeps.
 package_packages=(dpkg-dev file)
 test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib
-    lintian appstream desktop-file-utils binutils man-db clang-format)
+    lintian appstream desktop-file-utils binutils man-db clang-format
+    dbus-daemon at-spi2-core python3-pyatspi)
 bench_packages=(libbenchmark-dev libxcb1-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 

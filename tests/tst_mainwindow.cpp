@@ -117,7 +117,8 @@ QMenu *rightClickEntry(TForm1 *form, int row)
     // The platform asks for the menu after the click; the test does it here.
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &request);
-    QTest::qWaitFor([form] { return form->PopupMenu1->menu() != nullptr; });
+    if (!QTest::qWaitFor([form] { return form->PopupMenu1->menu() != nullptr; }))
+        return nullptr;
     return form->PopupMenu1->menu();
 }
 
@@ -911,6 +912,10 @@ void TestMainWindow::accessibleNamesAndRoles()
             QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
     }
 
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvane"));
+
     QAccessibleInterface *chooser = QAccessible::queryAccessibleInterface(form->ComboBox1);
     QCOMPARE(chooser->role(), QAccessible::ComboBox);
     QCOMPARE(chooser->text(QAccessible::Name), QStringLiteral("View style"));
@@ -970,7 +975,6 @@ void TestMainWindow::contextMenu()
     const OpenerStandIn opener;
     QVERIFY(showForm());
     form->ListView1->setViewStyle(style);
-    QAbstractItemView *view = form->ListView1->view();
     QGuiApplication::clipboard()->clear();
 
     // Right-click on an entry: it is selected and the menu shows.

@@ -1,12 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QScreen>
 #include <QWindow>
+
+namespace {
+
+// A form on its own is a window to assistive technology, not a pane.
+QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm") && object->isWidgetType()
+        && static_cast<QWidget *>(object)->isWindow()) {
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(accessibleForm), true);
+    Q_UNUSED(accessible);
 }
 
 void TForm::DoCreate()

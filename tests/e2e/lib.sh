@@ -23,6 +23,8 @@ APP_PID=
 APP_PIDS=()
 APP_RUNS=0
 CAPTURES=0
+# Process groups of the services a scenario starts (buses), ended on exit.
+SERVICE_GROUPS=()
 
 fail() {
     echo "FAIL: $*" >&2
@@ -51,9 +53,13 @@ e2e_cleanup() {
         fi
         wait "$pid" 2>/dev/null
     done
+    for pid in "${SERVICE_GROUPS[@]}"; do
+        kill -TERM -- "-$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     if [ "$status" -ne 0 ] && [ -n "$WORK" ]; then
         local log
-        for log in "$WORK"/program.*.log "$WORK"/xvfb.log; do
+        for log in "$WORK"/program.*.log "$WORK"/xvfb.log "$WORK"/*bus.log; do
             [ -s "$log" ] || continue
             echo "---- ${log##*/} ----" >&2
             tail -n 40 "$log" >&2
@@ -107,6 +113,33 @@ e2e_begin() {
 
     # Away from where the window will be, so that nothing shows hover effects.
     xdotool mousemove 0 0
+}
+
+# Starts a private session bus and the accessibility bus beside it, as a
+# desktop session does, and turns accessibility on, as a screen reader does.
+start_accessibility() {
+    local tool
+    for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed"
+    done
+    "$E2E_PYTHON" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+    # Each in a process group of its own, which the cleanup ends as a whole.
+    setsid dbus-daemon --session --nofork --address="unix:path=$WORK/session-bus" \
+        --print-address=3 3>"$WORK/session-bus.address" >"$WORK/session-bus.log" 2>&1 &
+    SERVICE_GROUPS+=($!)
+    local deadline=$((SECONDS + E2E_WAIT))
+    until [ -s "$WORK/session-bus.address" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the session bus did not start"
+        sleep 0.05
+    done
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/session-bus.address")
+    setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y-bus.log" 2>&1 &
+    SERVICE_GROUPS+=($!)
+    until "$E2E_PYTHON" "$E2E_DIR/a11y_probe.py" enable 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility bus did not start"
+        sleep 0.1
+    done
+    note "session and accessibility buses up, accessibility on"
 }
 
 # Starts the program with the given arguments; sets APP_PID.
