@@ -853,6 +853,12 @@ void TestMainWindow::labelDoubleClickOpensOnce()
 {
     const OpenerStandIn opener;
     QVERIFY(showForm());
+    // Counted where the label raises its click, as the clicks happen.
+    int clicks = 0;
+    form->Label1->OnClick.bind([&](QObject *Sender) {
+        ++clicks;
+        form->Label1Click(Sender);
+    });
 
     // A double-click as the mouse makes it: press, release, the second press
     // reported as a double-click, release.
@@ -862,16 +868,10 @@ void TestMainWindow::labelDoubleClickOpensOnce()
     QTest::mouseDClick(form->Label1, Qt::LeftButton, {}, at);
     QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, at);
 
-    // Then an entry is opened: by the time its request arrives, a second one
-    // from the double-click would have arrived before it.
-    QAbstractItemView *view = form->ListView1->view();
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(opener.calls().contains(QList<QByteArray> {"https://github.com/torvalds/linux"}));
-    QCOMPARE(opener.calls(),
-        QList<QList<QByteArray>>({{"https://github.com/quorvane/quorvane/discussions "},
-            {"https://github.com/torvalds/linux"}}));
+    QCOMPARE(clicks, 1);
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.calls().first(),
+        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
 }
 
 void TestMainWindow::accessibleNamesAndRoles_data()
