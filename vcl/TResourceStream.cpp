@@ -3,6 +3,26 @@
 
 #include "vcl/Exception.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+HINSTANCE__ *HInstance = GetModuleHandleW(nullptr);
+
+TResourceStream::TResourceStream(const QString &name, ResourceType type)
+{
+    const auto resourceName = reinterpret_cast<LPCWSTR>(name.utf16());
+    HRSRC found = FindResourceW(HInstance, resourceName, MAKEINTRESOURCEW(int(type)));
+    HGLOBAL loaded = found ? LoadResource(HInstance, found) : nullptr;
+    const void *bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes)
+        throw EResNotFound(name);
+    // A resource stays where it is for as long as its module is loaded:
+    // there is nothing to release.
+    setPointer(QByteArrayView(static_cast<const char *>(bytes), SizeofResource(HInstance, found)));
+}
+
+#else
+
 namespace {
 
 // Qt's resources have no types: each type is a folder of its own.
@@ -28,3 +48,5 @@ TResourceStream::TResourceStream(const QString &name, ResourceType type)
     Q_ASSERT(resource.compressionAlgorithm() == QResource::NoCompression);
     setPointer(QByteArrayView(resource.data(), resource.size()));
 }
+
+#endif

@@ -11,10 +11,17 @@
 #include <emmintrin.h>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <climits>
+#endif
+
 namespace {
 
 constexpr char16_t replacementCharacter = 0xFFFD;
 
+#ifndef _WIN32
 // 0x80..0x9F of Windows-1252; 0x81, 0x8D, 0x8F, 0x90 and 0x9D are unassigned there
 // and pass through as the control characters of the same value.
 constexpr std::array<char16_t, 32> windows1252High = {
@@ -52,6 +59,8 @@ constexpr std::array<char16_t, 32> windows1252High = {
     0x0178,
 };
 
+#endif
+
 bool startsWith(QByteArrayView bytes, std::initializer_list<uchar> mark)
 {
     return bytes.size() >= qsizetype(mark.size())
@@ -67,6 +76,7 @@ bool isAscii(QByteArrayView bytes)
     return high < 0x80;
 }
 
+#ifndef _WIN32
 QString decodeWindows1252(QByteArrayView bytes)
 {
     // Latin-1 agrees with Windows-1252 everywhere but 0x80..0x9F, so convert in
@@ -82,6 +92,8 @@ QString decodeWindows1252(QByteArrayView bytes)
     }
     return text;
 }
+
+#endif
 
 // The first CR or LF in [from, end), or end.
 const char16_t *findLineBreak(const char16_t *from, const char16_t *end)
@@ -146,14 +158,35 @@ QString decodeText(QByteArrayView bytes)
     }
 
     const bool littleEndian = startsWith(bytes, {0xFF, 0xFE});
-    if (!littleEndian && !startsWith(bytes, {0xFE, 0xFF}))
+    if (!littleEndian && !startsWith(bytes, {0xFE, 0xFF})) {
+#ifdef _WIN32
+        return decodeCodePage(beforeNul(bytes), GetACP());
+#else
         return decodeWindows1252(beforeNul(bytes));
+#endif
+    }
 
     QString text = decodeUtf16(bytes.sliced(2), !littleEndian);
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
         text.truncate(nul);
     return text;
 }
+
+#ifdef _WIN32
+QString decodeCodePage(QByteArrayView bytes, unsigned codePage)
+{
+    // Every ANSI code page agrees with ASCII, which converts in one fast pass.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    // The conversion counts in int; no executable carries a resource that long.
+    const int size = int(std::min<qsizetype>(bytes.size(), INT_MAX));
+    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    QString text(units, Qt::Uninitialized);
+    MultiByteToWideChar(
+        codePage, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), units);
+    return text;
+}
+#endif
 
 QList<TextLine> splitLines(QStringView text)
 {

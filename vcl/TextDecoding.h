@@ -10,10 +10,16 @@
 // text: bytes that are not valid in the chosen encoding become U+FFFD.
 
 // Picks the encoding by byte-order mark (EF BB BF, FF FE, FE FF, tested in that
-// order) and skips the mark; without one the bytes are Windows-1252, the ANSI
-// code page, with its five unassigned bytes read as the C1 controls of the same
-// value. The text ends at the first NUL.
+// order) and skips the mark. Without one the bytes are in the system's ANSI
+// code page on Windows; elsewhere, where there is none, they are Windows-1252,
+// with its five unassigned bytes read as the C1 controls of the same value.
+// The text ends at the first NUL.
 QString decodeText(QByteArrayView bytes);
+
+#ifdef _WIN32
+// The bytes in the given Windows code page.
+QString decodeCodePage(QByteArrayView bytes, unsigned codePage);
+#endif
 
 // Where a line lies in its text, breaks not included.
 struct TextLine
