@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "CatalogReplacement.h"
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/Exception.h"
@@ -196,8 +197,8 @@ void TestCatalog::shippedLinks()
 
 void TestCatalog::missingResource()
 {
-    Q_CLEANUP_RESOURCE(catalog);
-    const auto restore = qScopeGuard([] { Q_INIT_RESOURCE(catalog); });
+    const CatalogReplacement noCatalogue;
+    QVERIFY(noCatalogue.isRegistered());
 
     TStringList strings;
     strings.Add(QStringLiteral("kept"));

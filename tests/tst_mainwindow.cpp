@@ -398,8 +398,8 @@ void TestMainWindow::catalogues()
 
 void TestMainWindow::missingCatalogue()
 {
-    Q_CLEANUP_RESOURCE(catalog);
-    const auto restore = qScopeGuard([] { Q_INIT_RESOURCE(catalog); });
+    const CatalogReplacement noCatalogue;
+    QVERIFY(noCatalogue.isRegistered());
     MessageLog messages;
 
     form = createForm();
