@@ -29,7 +29,7 @@ namespace {
 // The catalogue of the given number of entries that bench/CMakeLists.txt builds.
 QString catalogResource(int entries)
 {
-    return QStringLiteral(QUORVANE_BENCH_CATALOGS "/entries-%1.rcc").arg(entries);
+    return QStringLiteral(QUORVANE_CATALOGS "/entries-%1" QUORVANE_CATALOG_SUFFIX).arg(entries);
 }
 
 // Lets the window lay out and paint what changed, as the event loop would.

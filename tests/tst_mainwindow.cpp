@@ -44,7 +44,7 @@ namespace {
 // One of the catalogues tests/CMakeLists.txt builds, in place of the program's.
 QString testCatalog(const QString &name)
 {
-    return QStringLiteral(QUORVANE_TEST_CATALOGS "/%1.rcc").arg(name);
+    return QStringLiteral(QUORVANE_CATALOGS "/%1" QUORVANE_CATALOG_SUFFIX).arg(name);
 }
 
 const QString discussionCaption

@@ -53,7 +53,10 @@ public:
     CatalogReplacement(const CatalogReplacement &) = delete;
     CatalogReplacement &operator=(const CatalogReplacement &) = delete;
 
-    bool isRegistered() const { return registered; }
+    bool isRegistered() const
+    {
+        return registered;
+    }
 
 private:
 #ifdef _WIN32
