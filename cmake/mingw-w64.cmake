@@ -16,10 +16,14 @@ set(CMAKE_RC_COMPILER ${QUORVANE_MINGW_TRIPLE}-windres)
 # Headers, libraries and CMake packages come from the MinGW sysroot and the
 # Windows Qt only, never from the host, whose Linux Qt would otherwise be
 # found first. Programs (the host Qt's tools among them) come from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${QUORVANE_MINGW_TRIPLE})
-foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
-    list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}")
-endforeach()
+# A build folder configured before remembers its Qt even when the variable
+# that named it is gone.
+set(qt_prefixes ${CMAKE_PREFIX_PATH})
+if(Qt6_DIR MATCHES "^(.*)/lib/cmake/Qt6$")
+    list(APPEND qt_prefixes "${CMAKE_MATCH_1}")
+endif()
+list(REMOVE_DUPLICATES qt_prefixes)
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVANE_MINGW_TRIPLE} ${qt_prefixes})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -37,11 +41,18 @@ if(IS_ABSOLUTE "${libstdcxx_dll}")
     list(APPEND QUORVANE_WINDOWS_DLL_DIRS "${libstdcxx_dir}")
 endif()
 list(APPEND QUORVANE_WINDOWS_DLL_DIRS /usr/${QUORVANE_MINGW_TRIPLE}/lib)
-foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
-    if(EXISTS "${prefix}/bin/Qt6Core.dll")
-        list(APPEND QUORVANE_WINDOWS_DLL_DIRS "${prefix}/bin")
+set(qt_dll_dir)
+foreach(prefix IN LISTS qt_prefixes)
+    if(NOT qt_dll_dir AND EXISTS "${prefix}/bin/Qt6Core.dll")
+        set(qt_dll_dir "${prefix}/bin")
     endif()
 endforeach()
+# try_compile projects read this file too, without the prefix: they need none.
+if(NOT qt_dll_dir AND NOT CMAKE_PROJECT_NAME STREQUAL "CMAKE_TRY_COMPILE")
+    message(FATAL_ERROR "No Windows Qt: set QUORVANE_WINDOWS_QT_PREFIX, as "
+        "scripts/windows-qt.sh prints it, or CMAKE_PREFIX_PATH to a Qt 6 for MinGW")
+endif()
+list(APPEND QUORVANE_WINDOWS_DLL_DIRS ${qt_dll_dir})
 
 set(emulator "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
 cmake_path(NORMAL_PATH emulator)
