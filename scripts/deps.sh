@@ -23,6 +23,8 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-b
 # Metric-compatible stand-in for the Tahoma the window is laid out with.
 run_packages=(fonts-liberation2)
 test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
-# The Windows build: the MinGW cross compiler (posix threads, as the Windows Qt
-# was built with) and wine to run what it builds.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
+# The Windows build: the MinGW cross compiler with its binutils (windres,
+# objdump, strip), posix threads as the Windows Qt was built with; wine to run
+# what it builds, with wine's own fonts (a Tahoma among them), which Debian
+# only recommends; wrestool to read the executable's resources back.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils)
