@@ -17,6 +17,11 @@ test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib
     lintian appstream desktop-file-utils binutils man-db clang-format
     dbus-daemon at-spi2-core python3-pyatspi)
 bench_packages=(libbenchmark-dev libxcb1-dev)
+# The Windows build: the MinGW cross compiler with its binutils (windres,
+# objdump, strip), posix threads as the Windows Qt was built with; wine to run
+# what it builds, with wine's own fonts (a Tahoma among them), which Debian
+# only recommends; wrestool to read the executable's resources back.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs the Debian packages named as arguments that are not installed yet.
@@ -40,7 +45,7 @@ ensure_packages() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run package test bench fuzz; do
+        for list in build run package test bench fuzz windows; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done
