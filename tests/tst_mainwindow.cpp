@@ -626,8 +626,9 @@ void TestMainWindow::labelClickOpensDiscussion_data()
                                 << QByteArray("https://github.com/quorvane/quorvane/discussions ");
     QTest::newRow("twice") << "Link: https://example.org/Link: more"
                            << QByteArray("https://example.org/more");
-    QTest::newRow("case matters") << "link: Link: https://example.org/"
-                                  << QByteArray("link: https://example.org/");
+    // What is left is still a web address, which every platform's shell opens.
+    QTest::newRow("case matters") << "Link: https://example.org/link: x"
+                                  << QByteArray("https://example.org/link: x");
 }
 
 void TestMainWindow::labelClickOpensDiscussion()

@@ -5,9 +5,11 @@
 
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 
 #include <cerrno>
+#endif
 
 using Calls = QList<QList<QByteArray>>;
 
@@ -46,6 +48,19 @@ void TestShellOpen::targetArrivesUnchanged()
 
     ShellOpen(target);
 
+#ifdef _WIN32
+    // The Windows shell hands web addresses to their handler. Anything else
+    // it takes for a file, finds none by that name and opens nothing; it
+    // says so before ShellExecuteW returns, so a web address opened after it
+    // is the only call there is.
+    if (!target.startsWith(QLatin1String("https://"))) {
+        ShellOpen(QStringLiteral("https://example.org/after"));
+        QTRY_COMPARE(opener.calls().size(), 1);
+        QCOMPARE(opener.calls().first(), QList<QByteArray> {"https://example.org/after"});
+        QVERIFY(!QFile::exists(QStringLiteral("opened-by-a-shell")));
+        return;
+    }
+#endif
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.calls().first(), QList<QByteArray> {target.toUtf8()});
     QVERIFY(!QFile::exists(QStringLiteral("opened-by-a-shell")));
@@ -60,9 +75,11 @@ void TestShellOpen::failingOpenerIsIgnored()
 
     QTRY_COMPARE(opener.calls().size(), 1);
     QVERIFY(messages.requests.isEmpty());
+#ifndef _WIN32
     // The opener runs on its own: nothing is left for this process to reap.
     QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);
     QCOMPARE(errno, ECHILD);
+#endif
 }
 
 void TestShellOpen::missingOpenerIsIgnored()
@@ -73,8 +90,11 @@ void TestShellOpen::missingOpenerIsIgnored()
     ShellOpen(QStringLiteral("https://github.com/git/git"));
 
     QVERIFY(messages.requests.isEmpty());
+    QVERIFY(opener.calls().isEmpty());
+#ifndef _WIN32
     QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);
     QCOMPARE(errno, ECHILD);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestShellOpen)

@@ -7,34 +7,56 @@
 #include <QList>
 #include <QTemporaryDir>
 
-// Stands in for the desktop's opener while it lives: xdg-open-recorder.sh,
-// first on PATH as xdg-open, records each call's arguments byte for byte and
-// exits with the given status. The program starts it detached, so tests wait
-// for calls.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <QPair>
+#endif
+
+// Stands in for the desktop's opener while it lives, so that nothing is ever
+// opened: each call's arguments are recorded, byte for byte, and the stand-in
+// exits with the given status. On Linux it is xdg-open-recorder.sh, first on
+// PATH as xdg-open; on Windows opener_recorder.exe, registered as the program
+// that opens https and http addresses. The program starts it detached, so
+// tests wait for calls.
 class OpenerStandIn
 {
 public:
     enum Kind { Records, Missing };
 
     explicit OpenerStandIn(Kind kind = Records, int exitStatus = 0)
-        : savedPath(qgetenv("PATH"))
     {
+        qputenv("QUORVANE_OPENER_RECORD", QDir::toNativeSeparators(recordFile()).toUtf8());
+        qputenv("QUORVANE_OPENER_STATUS", QByteArray::number(exitStatus));
+#ifdef _WIN32
+        // Without a stand-in, the addresses' handler is a program that is not there.
+        const QString program = kind == Records ? QStringLiteral(QUORVANE_OPENER_RECORDER)
+                                                : dir.filePath(QStringLiteral("missing.exe"));
+        const QString command
+            = QLatin1Char('"') + QDir::toNativeSeparators(program) + QLatin1String("\" \"%1\"");
+        for (const wchar_t *scheme : {L"https", L"http"})
+            registerHandler(scheme, command);
+#else
+        const QString opener = dir.filePath(QStringLiteral("xdg-open"));
         if (kind == Records) {
-            const QString opener = dir.filePath(QStringLiteral("xdg-open"));
             QFile::copy(QStringLiteral(QUORVANE_OPENER_RECORDER), opener);
             QFile::setPermissions(
                 opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv("QUORVANE_OPENER_RECORD", recordFile().toUtf8());
-            qputenv("QUORVANE_OPENER_STATUS", QByteArray::number(exitStatus));
         }
         // Without a stand-in, nothing on PATH can open anything.
-        const QByteArray path
-            = kind == Records ? dir.path().toUtf8() + ':' + savedPath : dir.path().toUtf8();
-        qputenv("PATH", path);
+        savedPath = qgetenv("PATH");
+        qputenv(
+            "PATH", kind == Records ? dir.path().toUtf8() + ':' + savedPath : dir.path().toUtf8());
+#endif
     }
     ~OpenerStandIn()
     {
+#ifdef _WIN32
+        for (const auto &[key, value] : std::as_const(savedHandlers))
+            restore(key, value);
+#else
         qputenv("PATH", savedPath);
+#endif
         qunsetenv("QUORVANE_OPENER_RECORD");
         qunsetenv("QUORVANE_OPENER_STATUS");
     }
@@ -59,8 +81,52 @@ public:
     }
 
 private:
-    QString recordFile() const { return dir.filePath(QStringLiteral("opener.record")); }
+    QString recordFile() const
+    {
+        return dir.filePath(QStringLiteral("opener.record"));
+    }
 
-    QTemporaryDir dir;
+#ifdef _WIN32
+    // The command the shell runs for scheme's addresses becomes command: the
+    // user's own setting, as on Windows, and, where the registry's merged view
+    // does not show the user's classes (as under wine), the machine's.
+    void registerHandler(const wchar_t *scheme, const QString &command)
+    {
+        const std::wstring key = std::wstring(scheme) + L"\\shell\\open\\command";
+        const std::wstring userKey = L"Software\\Classes\\" + key;
+        savedHandlers.append({{HKEY_CURRENT_USER, userKey}, read(HKEY_CURRENT_USER, userKey)});
+        write(HKEY_CURRENT_USER, userKey, command);
+        if (read(HKEY_CLASSES_ROOT, key) != command) {
+            savedHandlers.append({{HKEY_CLASSES_ROOT, key}, read(HKEY_CLASSES_ROOT, key)});
+            write(HKEY_CLASSES_ROOT, key, command);
+        }
+    }
+    using Key = QPair<HKEY, std::wstring>;
+    static QString read(HKEY root, const std::wstring &key)
+    {
+        wchar_t value[1024];
+        DWORD size = sizeof value;
+        if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size)
+            != ERROR_SUCCESS) {
+            return {};
+        }
+        return QString::fromWCharArray(value);
+    }
+    static void write(HKEY root, const std::wstring &key, const QString &value)
+    {
+        RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.utf16(),
+            DWORD((value.size() + 1) * sizeof(wchar_t)));
+    }
+    static void restore(const Key &key, const QString &value)
+    {
+        if (value.isEmpty())
+            RegDeleteKeyValueW(key.first, key.second.c_str(), nullptr);
+        else
+            write(key.first, key.second, value);
+    }
+    QList<QPair<Key, QString>> savedHandlers;
+#else
     QByteArray savedPath;
+#endif
+    QTemporaryDir dir;
 };
