@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# The Windows program as a portable folder, and the same folder as a ZIP
+# archive (cpack -G ZIP): quorvane.exe with the Qt libraries and plugin and the
+# MinGW run-time libraries it loads, so that it starts from the folder alone.
+
+# Qt's libraries, and the platform plugin in the folder Qt looks for it in,
+# beside the program.
+foreach(module IN ITEMS Core Gui Widgets)
+    install(FILES "$<TARGET_FILE:Qt6::${module}>" DESTINATION . COMPONENT Runtime)
+endforeach()
+install(FILES "$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>"
+    DESTINATION platforms COMPONENT Runtime)
+
+# The compiler's run-time libraries, which the program and Qt both load.
+foreach(library IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${library}
+        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${found}")
+        # Debian keeps the threads library with the target's, not the compiler's.
+        find_file(found NAMES ${library} PATHS "/usr/${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32/lib"
+            NO_DEFAULT_PATH NO_CACHE REQUIRED)
+    endif()
+    install(FILES "${found}" DESTINATION . COMPONENT Runtime)
+endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT Runtime)
+
+# Debian's MinGW libraries come with their debugging information, most of
+# the folder's size: the folder carries what runs, the program included.
+install(CODE "
+    file(GLOB binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\")
+    foreach(binary IN LISTS binaries)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    " COMPONENT Runtime)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
+set(CPACK_PACKAGE_FILE_NAME "quorvane-${CPACK_PACKAGE_VERSION}-win64")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_COMPONENTS_ALL Runtime)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+include(CPack)
