@@ -88,11 +88,20 @@ void pickWithMouse(TComboBox *chooser, int index)
     QTRY_VERIFY(popup->isVisible());
     const QModelIndex item = popup->model()->index(index, 0);
     const QPoint at = popup->visualRect(item).center();
-    // The pointer travels to the item: a release where the opening click
-    // was, with the pointer held still, is not a pick.
-    QTest::mouseMove(popup->viewport(), QPoint(1, 1));
-    QTest::mouseMove(popup->viewport(), at);
-    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    // The pointer travels to the item and clicks it a moment later, as a
+    // hand does: a release where the opening click was, or within a
+    // double-click's time of it, is no pick. The moves are sent to the list
+    // itself, not made with the system's pointer, whose moves arrive when
+    // the system gets round to them.
+    const auto hover = [popup](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, to, popup->viewport()->mapToGlobal(to), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(popup->viewport(), &move);
+    };
+    hover(popup->visualRect(popup->model()->index(index == 0 ? 1 : 0, 0)).center());
+    hover(at);
+    QTest::mouseClick(
+        popup->viewport(), Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 50);
     QTRY_VERIFY(!popup->isVisible());
 }
 
