@@ -1,10 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TCustomMemoryStream.h"
 #include "vcl/TStringList.h"
+#include "vcl/TextDecoding.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <QTest>
 
 namespace {
+
+struct WindowsCodePageRow
+{
+    const char *name;
+    QByteArray bytes;
+    QString text;
+};
+
+// Text without a byte-order mark in Windows-1252: 0x80..0x9F as that code
+// page has them, its five unassigned bytes the controls of the same value.
+QList<WindowsCodePageRow> windows1252Rows()
+{
+    QByteArray high;
+    for (int byte = 0x80; byte <= 0x9F; ++byte)
+        high.append(char(byte));
+    return {
+        {"UTF-8 without mark is Windows-1252", QByteArray("\xC3\xA4"),
+            QString::fromUtf8("\u00c3\u00a4")},
+        {"bytes 0x80 to 0x9F", high,
+            QString::fromUtf8("\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021"
+                              "\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f"
+                              "\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014"
+                              "\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178")},
+        {"bytes 0xA0 to 0xFF are Latin-1", QByteArray("\xA0\xE9\xFF"),
+            QString::fromUtf8("\u00a0\u00e9\u00ff")},
+    };
+}
+
 QStringList toStringList(const TStringList &strings)
 {
     QStringList list;
@@ -23,6 +56,11 @@ private Q_SLOTS:
     void loadFromStream();
     void loadFromStreamStartsAtPosition();
     void loadFromStreamReplacesContent();
+#ifdef _WIN32
+    void ansiCodePage_data();
+    void ansiCodePage();
+    void withoutMarkTheSystemsCodePage();
+#endif
 };
 
 void TestStringList::loadFromStream_data()
@@ -64,8 +102,6 @@ void TestStringList::loadFromStream_data()
         << QByteArray("\xEF\xBB\xBF"
                       "a\xC3(b\xFF\r\n\xE2\x82")
         << QStringList {"a" + replacement + "(b" + replacement, replacement + replacement};
-    QTest::newRow("UTF-8 without mark is Windows-1252")
-        << QByteArray("\xC3\xA4") << QStringList {QString::fromUtf8("\u00c3\u00a4")};
 
     QTest::newRow("UTF-16 LE mark skipped") << QByteArray("\xFF\xFE"
                                                           "a\0=\0\xE4\0\r\0\n\0b\0",
@@ -87,19 +123,11 @@ void TestStringList::loadFromStream_data()
         8) << QStringList {"a"};
     QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << QStringList {};
 
-    // Windows-1252 for 0x80..0x9F; the five unassigned bytes stay the controls
-    // of the same value.
-    QByteArray high;
-    for (int byte = 0x80; byte <= 0x9F; ++byte)
-        high.append(char(byte));
-    QTest::newRow("bytes 0x80 to 0x9F")
-        << high
-        << QStringList {QString::fromUtf8("\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021"
-                                          "\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f"
-                                          "\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014"
-                                          "\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178")};
-    QTest::newRow("bytes 0xA0 to 0xFF are Latin-1")
-        << QByteArray("\xA0\xE9\xFF") << QStringList {QString::fromUtf8("\u00a0\u00e9\u00ff")};
+#ifndef _WIN32
+    // Without a mark, Windows-1252 where there is no ANSI code page.
+    for (const WindowsCodePageRow &row : windows1252Rows())
+        QTest::newRow(row.name) << row.bytes << QStringList {row.text};
+#endif
 }
 
 void TestStringList::loadFromStream()
@@ -139,6 +167,54 @@ void TestStringList::loadFromStreamReplacesContent()
 
     QCOMPARE(toStringList(strings), QStringList {"new"});
 }
+
+#ifdef _WIN32
+void TestStringList::ansiCodePage_data()
+{
+    QTest::addColumn<uint>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    // The code page is the test's, not the machine's: these hold on any Windows.
+    for (const WindowsCodePageRow &row : windows1252Rows())
+        QTest::addRow("1252, %s", row.name) << 1252u << row.bytes << row.text;
+    QTest::newRow("1251, Cyrillic") << 1251u << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")
+                                    << QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442");
+    QTest::newRow("1253, Greek") << 1253u << QByteArray("\xE3\xE5\xE9\xDC")
+                                 << QString::fromUtf8("\u03b3\u03b5\u03b9\u03ac");
+    QTest::newRow("874, Thai") << 874u << QByteArray("\xA1\xD2")
+                               << QString::fromUtf8("\u0e01\u0e32");
+    QTest::newRow("932, Japanese double bytes")
+        << 932u << QByteArray("Qt=\x93\xFA\x96\x7B") << QString::fromUtf8("Qt=\u65e5\u672c");
+    QTest::newRow("936, Chinese double bytes")
+        << 936u << QByteArray("\xD6\xD0\xCE\xC4") << QString::fromUtf8("\u4e2d\u6587");
+    QTest::newRow("65001, UTF-8 as the system's code page")
+        << 65001u << QByteArray("\xC3\xA4=\xE2\x82\xAC") << QString::fromUtf8("\u00e4=\u20ac");
+    QTest::newRow("ASCII in every code page")
+        << 932u << QByteArray("a=\\b") << QStringLiteral("a=\\b");
+}
+
+void TestStringList::ansiCodePage()
+{
+    QFETCH(uint, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    QCOMPARE(decodeCodePage(bytes, codePage), text);
+}
+
+void TestStringList::withoutMarkTheSystemsCodePage()
+{
+    const QByteArray bytes("a=\xC4\xE9\x80\r\nb\0ignored");
+    TCustomMemoryStream stream(bytes);
+    TStringList strings;
+    strings.LoadFromStream(stream);
+
+    const QString decoded = decodeCodePage(QByteArrayView(bytes).first(8), GetACP());
+    QCOMPARE(toStringList(strings), decoded.split(QStringLiteral("\r\n")));
+    qInfo("the system's ANSI code page here is %u", GetACP());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestStringList)
 #include "tst_stringlist.moc"

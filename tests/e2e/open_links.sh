@@ -25,6 +25,6 @@ click_at "$first_row_x" "$first_row_y" "$wid" 2
 expect_one_open "$wid" "https://github.com/torvalds/linux"
 
 click_at "$label_x" "$label_y" "$wid"
-expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
+expect_one_open "$wid" "${E2E_LABEL_TARGET-https://github.com/quorvane/quorvane/discussions }"
 
 close_and_expect_success "$wid"
