@@ -20,8 +20,9 @@ bench_packages=(libbenchmark-dev libxcb1-dev)
 # The Windows build: the MinGW cross compiler with its binutils (windres,
 # objdump, strip), posix threads as the Windows Qt was built with; wine to run
 # what it builds, with wine's own fonts (a Tahoma among them), which Debian
-# only recommends; wrestool to read the executable's resources back.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils)
+# only recommends; wrestool to read the executable's resources back; a window
+# manager for the tests' private X server.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs the Debian packages named as arguments that are not installed yet.

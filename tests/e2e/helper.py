@@ -181,8 +181,9 @@ def sync(args):
     protocols = prop(window, atom(d, "WM_PROTOCOLS"), Xatom.ATOM)
     if protocols is None or ping not in protocols:
         die("window does not answer _NET_WM_PING")
-    # Qt sends its answer to the root window, for StructureNotify listeners.
-    root.change_attributes(event_mask=X.StructureNotifyMask)
+    # The answer goes to the root window: Qt's for StructureNotify listeners,
+    # wine's for SubstructureNotify ones.
+    root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
     d.sync()
     # One answer only says the ping was read; input read just before it may
     # still wait in the toolkit's own queue, which later rounds let through.
