@@ -13,7 +13,7 @@ PngIconEngine::PngIconEngine(QMap<int, QString> files, QList<int> offered)
 {
 }
 
-QPixmap PngIconEngine::read(int side)
+QPixmap PngIconEngine::file(int side)
 {
     auto found = cache.find(side);
     if (found == cache.end()) {
@@ -34,7 +34,7 @@ QPixmap PngIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State 
     const int wanted = std::max(size.width(), size.height());
     const auto fitting = paths.lowerBound(wanted);
     const int side = fitting != paths.end() ? fitting.key() : paths.lastKey();
-    QPixmap picture = read(side);
+    QPixmap picture = file(side);
     if (side != wanted) {
         picture
             = picture.scaled(QSize(wanted, wanted), Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -26,7 +26,7 @@ public:
     QString key() const override;
 
 private:
-    QPixmap read(int side);
+    QPixmap file(int side);
 
     QMap<int, QString> paths;
     QHash<int, QPixmap> cache;
