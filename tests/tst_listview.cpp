@@ -49,6 +49,14 @@ public:
         list.resize(600, 400);
     }
 
+    // Fills the list with count items and shows it; false when it never shows.
+    bool showFilled(int count)
+    {
+        fill(list, count);
+        list.show();
+        return QTest::qWaitForWindowExposed(&list);
+    }
+
     TImageList smallImages;
     TImageList largeImages;
     TListView list;
@@ -144,9 +152,7 @@ void TestListView::styleSwitchLeavesTheModelAlone()
 {
     ListFixture fixture;
     TListView &list = fixture.list;
-    fill(list, 30);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(fixture.showFilled(30));
     QCoreApplication::processEvents();
 
     const QSignalSpy changed(list.Items, &QAbstractItemModel::dataChanged);
@@ -201,10 +207,8 @@ void TestListView::presentationsMapImageIndexes()
     QFETCH(TViewStyle, style);
     ListFixture fixture;
     TListView &list = fixture.list;
-    fill(list, 4);
+    QVERIFY(fixture.showFilled(4));
     list.setViewStyle(style);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
 
     QAbstractItemView *view = list.view();
     const auto *pictures = qobject_cast<ImageListDelegate *>(view->itemDelegate());
@@ -241,9 +245,7 @@ void TestListView::presentationsShareOneSelection()
 {
     ListFixture fixture;
     TListView &list = fixture.list;
-    fill(list, 10);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(fixture.showFilled(10));
     QAbstractItemView *report = list.view();
     list.setViewStyle(vsIcon);
     QAbstractItemView *icons = list.view();

@@ -41,3 +41,28 @@ stop_xserver() {
         XVFB_PID=
     fi
 }
+
+# begin_scratch NAME: makes WORK, a scratch folder named after NAME, and sees
+# to it that on any exit the program APP_PID (when set) and the processes in
+# SCRATCH_PIDS are killed, the X server is stopped and WORK removed, with the
+# exit status kept.
+begin_scratch() {
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-$1.XXXXXX")
+    APP_PID=
+    SCRATCH_PIDS=()
+    trap end_scratch EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+end_scratch() {
+    local status=$? pid
+    set +e
+    for pid in ${APP_PID:+"$APP_PID"} "${SCRATCH_PIDS[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    stop_xserver
+    rm -rf "$WORK"
+    exit "$status"
+}

@@ -11,17 +11,7 @@ E2E_DIR=$(cd "$(dirname "$0")/../e2e" && pwd)
 source "$E2E_DIR/xserver.sh"
 WAIT=${E2E_WAIT:-30}
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-no-display.XXXXXX")
-APP_PID=
-cleanup() {
-    local status=$?
-    set +e
-    [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    stop_xserver
-    rm -rf "$WORK"
-    exit "$status"
-}
-trap cleanup EXIT
+begin_scratch no-display
 
 failures=0
 fail() {

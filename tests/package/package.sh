@@ -16,17 +16,7 @@ source "$TESTS_DIR/expected_files.sh"
 source "$E2E_DIR/xserver.sh"
 WAIT=${E2E_WAIT:-30}
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-package.XXXXXX")
-APP_PID=
-cleanup() {
-    local status=$?
-    set +e
-    [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    stop_xserver
-    rm -rf "$WORK"
-    exit "$status"
-}
-trap cleanup EXIT
+begin_scratch package
 
 fail() {
     echo "FAIL: $*" >&2
