@@ -3,7 +3,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -137,6 +136,14 @@ void TLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
+}
+
+TLabel::~TLabel()
+{
+    // The frame outlives the label on their parent: it lets go of the label
+    // before the label is gone.
+    if (focusFrame)
+        focusFrame->setWidget(nullptr);
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,9 +3,9 @@
 
 #include "vcl/Controls.h"
 
+#include <QFocusFrame>
 #include <QLabel>
-
-class QFocusFrame;
+#include <QPointer>
 
 // A line of text that reports clicks and the mouse moving over and off it. A
 // label that takes the keyboard focus shows a frame around it and takes Enter
@@ -17,6 +17,7 @@ class TLabel : public QLabel
 
 public:
     explicit TLabel(QWidget *parent = nullptr);
+    ~TLabel() override;
 
     TFontStyles FontStyle() const;
     void setFontStyle(TFontStyles style);
@@ -48,5 +49,6 @@ protected:
 private:
     TCursor cursorShape = crDefault;
     bool pressed = false;
-    QFocusFrame *focusFrame = nullptr;
+    // Lives on the label's parent, beside it.
+    QPointer<QFocusFrame> focusFrame;
 };
