@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusFrame>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QListView>
@@ -202,6 +203,7 @@ private Q_SLOTS:
     void labelKeys_data();
     void labelKeys();
     void labelDoubleClickOpensOnce();
+    void labelFocusFrame();
     void accessibleNamesAndRoles_data();
     void accessibleNamesAndRoles();
     void labelIsALink();
@@ -232,8 +234,8 @@ private:
     {
         QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
         QTRY_COMPARE(opener.calls().size(), 1);
-        QCOMPARE(opener.calls().first(),
-            QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+        QCOMPARE(opener.finishedCalls(),
+            OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
     }
 
     std::unique_ptr<TForm1> form;
@@ -498,8 +500,8 @@ void TestMainWindow::doubleClickOpensSelectedLink()
     doubleClickEntry(form->ListView1, 3);
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(),
-        QList<QByteArray> {"https://git.postgresql.org/gitweb/?p=postgresql.git"});
+    QCOMPARE(opener.finishedCalls(),
+        OpenerStandIn::Calls {{"https://git.postgresql.org/gitweb/?p=postgresql.git"}});
     QCOMPARE(form->ListView1->Selected()->Index(), 3);
 }
 
@@ -582,7 +584,7 @@ void TestMainWindow::returnOpensSelectedLink()
     QTest::keyClick(view, Qt::Key(key));
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray> {"https://github.com/python/cpython"});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});
     QCOMPARE(form->ListView1->Selected()->Index(), 1);
     QCOMPARE(form->ListView1->ViewStyle(), vsReport);
 }
@@ -651,7 +653,7 @@ void TestMainWindow::labelClickOpensDiscussion()
     QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray> {target});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{target}});
     QCOMPARE(form->Label1->text(), caption);
 }
 
@@ -855,8 +857,8 @@ void TestMainWindow::labelKeys()
     QTest::keyClick(form->Label1, Qt::Key_A);
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(),
-        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+    QCOMPARE(opener.finishedCalls(),
+        OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
 }
 
 void TestMainWindow::labelDoubleClickOpensOnce()
@@ -880,8 +882,41 @@ void TestMainWindow::labelDoubleClickOpensOnce()
 
     QCOMPARE(clicks, 1);
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(),
-        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+    QCOMPARE(opener.finishedCalls(),
+        OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
+}
+
+void TestMainWindow::labelFocusFrame()
+{
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const auto frameShown = [this] {
+        for (const QFocusFrame *frame : form->Panel1->findChildren<QFocusFrame *>()) {
+            if (frame->isVisible())
+                return frame;
+        }
+        return static_cast<const QFocusFrame *>(nullptr);
+    };
+    QCOMPARE(frameShown(), nullptr);
+
+    form->Label1->setFocus();
+    QTRY_VERIFY(frameShown());
+    // Around the label, outside it, in the text's colour of the bar.
+    const QRect label = form->Label1->geometry();
+    const QRect ring = frameShown()->geometry();
+    QVERIFY(ring.contains(label.adjusted(-1, -1, 1, 1)));
+    const QImage bar = form->Panel1->grab().toImage();
+    const QColor cue = form->Panel1->palette().color(QPalette::WindowText);
+    for (const QPoint at : {QPoint(label.left() - 1, label.center().y()),
+             QPoint(label.right() + 1, label.center().y()),
+             QPoint(label.center().x(), label.top() - 1),
+             QPoint(label.center().x(), label.bottom() + 1)}) {
+        QCOMPARE(bar.pixelColor(at), cue);
+    }
+
+    form->ComboBox1->setFocus();
+    QTRY_COMPARE(frameShown(), nullptr);
 }
 
 void TestMainWindow::accessibleNamesAndRoles_data()
@@ -950,8 +985,8 @@ void TestMainWindow::labelIsALink()
     actions->doAction(QAccessibleActionInterface::pressAction());
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(),
-        QList<QByteArray> {"https://github.com/quorvane/quorvane/discussions "});
+    QCOMPARE(opener.finishedCalls(),
+        OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
 }
 
 void TestMainWindow::everyFocusableControlHasAName()
@@ -1006,7 +1041,7 @@ void TestMainWindow::contextMenu()
     QCOMPARE(form->ListView1->Selected()->Index(), 1);
     QVERIFY(pickMenuItem(menu, QStringLiteral("Open link")));
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray> {"https://github.com/python/cpython"});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});
 }
 
 void TestMainWindow::contextMenuOnNoEntry()
@@ -1024,7 +1059,7 @@ void TestMainWindow::contextMenuOnNoEntry()
         QContextMenuEvent::Mouse, empty, view->viewport()->mapToGlobal(empty));
     QApplication::sendEvent(view->viewport(), &request);
 
-    QTest::qWait(50);
+    // A menu would be shown before the request returns.
     QCOMPARE(form->PopupMenu1->menu(), nullptr);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }

@@ -11,8 +11,6 @@
 #include <cerrno>
 #endif
 
-using Calls = QList<QList<QByteArray>>;
-
 class TestShellOpen : public QObject
 {
     Q_OBJECT
@@ -56,13 +54,13 @@ void TestShellOpen::targetArrivesUnchanged()
     if (!target.startsWith(QLatin1String("https://"))) {
         ShellOpen(QStringLiteral("https://example.org/after"));
         QTRY_COMPARE(opener.calls().size(), 1);
-        QCOMPARE(opener.calls().first(), QList<QByteArray> {"https://example.org/after"});
+        QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://example.org/after"}});
         QVERIFY(!QFile::exists(QStringLiteral("opened-by-a-shell")));
         return;
     }
 #endif
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.calls().first(), QList<QByteArray> {target.toUtf8()});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{target.toUtf8()}});
     QVERIFY(!QFile::exists(QStringLiteral("opened-by-a-shell")));
 }
 

@@ -43,7 +43,8 @@ public:
     TMenuItem *OpenLink1;
     TMenuItem *CopyLink1;
 
-    // Bound to their events by name in the window definition.
+    // Bound to their events by name in the window definition; the menu's in
+    // the constructor, as the menu is made there.
 public Q_SLOTS:
     void FormCreate(QObject *Sender);
     void ComboBox1Change(QObject *Sender);

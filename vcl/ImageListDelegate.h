@@ -21,9 +21,9 @@ public:
     TImageList *images() const { return imageList; }
     void setImages(TImageList *images) { imageList = images; }
 
-    // Every item takes this size, when it is valid. In a grid the view
-    // measures one item, the last, and would otherwise give every item that
-    // one's size.
+    // Every item takes this size, when it is valid. A view whose items are
+    // all of one size measures one item, the last, and would otherwise give
+    // every item that one's size.
     void setItemSize(QSize size) { itemSize = size; }
 
     // The picture the item at index is drawn with; null when it has none.
@@ -36,7 +36,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
 
-    // The width of the focus frame, in pixels.
+    // Two pixels: a one-pixel line is easily missed.
     static constexpr int focusFrameWidth = 2;
 
 protected:

@@ -15,35 +15,37 @@ PngIconEngine::PngIconEngine(QMap<int, QString> files, QList<int> offered)
 
 QPixmap PngIconEngine::file(int side)
 {
-    auto found = cache.find(side);
-    if (found == cache.end()) {
-        // Read as the PNG it is: letting Qt guess the format would load every
-        // image-format plugin on the way.
-        QImageReader reader(paths.value(side), "png");
-        reader.setAutoDetectImageFormat(false);
-        found = cache.insert(side, QPixmap::fromImage(reader.read()));
-    }
-    return *found;
+    // Read as the PNG it is: letting Qt guess the format would load every
+    // image-format plugin on the way.
+    QImageReader reader(paths.value(side), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QPixmap PngIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
     Q_UNUSED(state);
-    if (paths.isEmpty() || size.isEmpty())
+    // A square picture: never larger than asked for in either direction.
+    const int wanted = std::min(size.width(), size.height());
+    if (paths.isEmpty() || wanted <= 0)
         return {};
-    const int wanted = std::max(size.width(), size.height());
+    // Views draw their selected item's picture in another mode at every
+    // repaint: each side and mode is made once.
+    const quint64 key = quint64(wanted) << 8 | quint64(mode);
+    if (const auto made = cache.constFind(key); made != cache.constEnd())
+        return *made;
+
     const auto fitting = paths.lowerBound(wanted);
     const int side = fitting != paths.end() ? fitting.key() : paths.lastKey();
-    QPixmap picture = file(side);
-    if (side != wanted) {
-        picture
-            = picture.scaled(QSize(wanted, wanted), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    QPixmap picture = side == wanted ? file(side)
+                                     : file(side).scaled(QSize(wanted, wanted),
+                                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (mode != QIcon::Normal && mode != QIcon::Active) {
         QStyleOption option;
         option.palette = QApplication::palette();
         picture = QApplication::style()->generatedIconPixmap(mode, picture, &option);
     }
+    cache.insert(key, picture);
     return picture;
 }
 

@@ -9,13 +9,14 @@
 // A square picture drawn from PNG files of several sizes, each read only when
 // a size it serves is first drawn: a picture is always drawn from the file of
 // the right pixel size, or scaled down from the next larger one, and never
-// scaled up while a larger file exists.
+// scaled up while a larger file exists. The sizes the files have are in
+// device pixels; the sizes the icon offers are in device-independent ones.
 class PngIconEngine : public QIconEngine
 {
 public:
-    // files: the path of each file by its side in pixels. offered: the sizes
-    // the icon says it has, for those who pick one (a window's icon); all of
-    // them when empty.
+    // files: the path of each file by its side in device pixels. offered: the
+    // sides the icon says it has, for those that draw every size it has (the
+    // platforms, with a window's icon); those of the files when empty.
     explicit PngIconEngine(QMap<int, QString> files, QList<int> offered = {});
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
@@ -29,6 +30,7 @@ private:
     QPixmap file(int side);
 
     QMap<int, QString> paths;
-    QHash<int, QPixmap> cache;
+    // By side and mode.
+    QHash<quint64, QPixmap> cache;
     QList<int> offered;
 };

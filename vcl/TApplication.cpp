@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QScreen>
 
 #include <cerrno>
 #include <cstdio>
@@ -129,7 +128,7 @@ void TApplication::Initialize()
     }
     // The executable's version record, as the build states it.
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
-    QApplication::setWindowIcon(windowIcon());
+    QApplication::setWindowIcon(Icon());
 }
 
 void TApplication::adoptForm(TForm *form)
@@ -176,20 +175,12 @@ QMap<int, QString> iconFiles()
 
 QIcon TApplication::Icon() const
 {
+    // A platform draws every size a window's icon offers as the window opens,
+    // so the icon offers the sizes a window's icon is drawn at, and no more;
+    // each is drawn from the file of the screen's pixel size.
     if (icon.isNull())
-        icon = QIcon(new PngIconEngine(iconFiles()));
+        icon = QIcon(new PngIconEngine(iconFiles(), {16, 24, 32, 48}));
     return icon;
-}
-
-QIcon TApplication::windowIcon() const
-{
-    // A window manager reads every size a window's icon offers as it opens:
-    // the icon offers the sizes it is drawn at on this screen, and no more.
-    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    QList<int> sides;
-    for (const int side : {16, 24, 32, 48})
-        sides.append(qRound(side * ratio));
-    return QIcon(new PngIconEngine(iconFiles(), sides));
 }
 
 void TApplication::HandleException(QObject *Sender)

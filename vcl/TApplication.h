@@ -48,8 +48,6 @@ public:
 
     // The program's own icon, at every size it is drawn at.
     QIcon Icon() const;
-    // The same, offering the sizes a window's icon is drawn at on the screen.
-    QIcon windowIcon() const;
 
     // Shows the exception being handled; call it from a catch block.
     void HandleException(QObject *Sender);

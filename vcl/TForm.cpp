@@ -57,8 +57,8 @@ void TForm::placeOnScreen()
 
 void TForm::showEvent(QShowEvent *event)
 {
-    // Placed once, before the window is first mapped, so that it never shows
-    // up elsewhere first.
+    // Placed before the window is first mapped, with the frame it is known
+    // to have so far.
     if (!placed && position == poScreenCenter && !parentWidget())
         placeOnScreen();
     placed = true;
@@ -68,8 +68,9 @@ void TForm::showEvent(QShowEvent *event)
 void TForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    // The window manager's frame is known only once the window is mapped and
-    // framed: placed again once with it, the whole frame fits and is centred.
+    // A window manager's frame is known only once the window is mapped and
+    // framed: placed once more with it, the whole frame fits and is centred,
+    // at the cost of a small move as the window appears.
     if (placed && !placedWithFrame && position == poScreenCenter && !parentWidget()
         && windowHandle() && !windowHandle()->frameMargins().isNull()) {
         placedWithFrame = true;

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -140,10 +141,8 @@ void TLabel::mousePressEvent(QMouseEvent *event)
 
 TLabel::~TLabel()
 {
-    // The frame outlives the label on their parent: it lets go of the label
-    // before the label is gone.
-    if (focusFrame)
-        focusFrame->setWidget(nullptr);
+    // The frame lives on the parent, which would keep it after the label.
+    delete focusFrame;
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,9 +3,10 @@
 
 #include "vcl/Controls.h"
 
-#include <QFocusFrame>
 #include <QLabel>
 #include <QPointer>
+
+class QFocusFrame;
 
 // A line of text that reports clicks and the mouse moving over and off it. A
 // label that takes the keyboard focus shows a frame around it and takes Enter

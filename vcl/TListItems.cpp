@@ -72,7 +72,8 @@ void TListItems::itemChanged(int row)
     // An item is filled in right after it is added: its caption, its
     // sub-items and its image would each be a signal of their own. They are
     // gathered instead and announced once, when control returns to the event
-    // loop, long before the views draw them.
+    // loop. Views read an item's data as they draw it, so they draw it right
+    // either way; the announcement is for what they keep of it meanwhile.
     const bool announcementDue = lastChanged >= firstChanged;
     firstChanged = announcementDue ? std::min(firstChanged, row) : row;
     lastChanged = std::max(lastChanged, row);

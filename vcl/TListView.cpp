@@ -325,8 +325,8 @@ void TListView::setRowSelect(bool value)
 
 void TListView::applySelectionBehavior()
 {
-    // An item is selected as a whole in every style; RowSelect only decides
-    // whether the report highlights its whole row.
+    // RowSelect decides whether the report selects and highlights whole rows
+    // or single cells; the other styles show one column, where it is all one.
     reportView->setSelectionBehavior(
         rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     if (iconsView)

@@ -11,29 +11,33 @@ TMenuItem::TMenuItem(const QString &caption, QObject *parent)
 
 TPopupMenu::TPopupMenu(QObject *parent)
     : QObject(parent)
-    , shown(new QMenu)
+    , popup(new QMenu)
 {
 }
 
 TPopupMenu::~TPopupMenu()
 {
-    delete shown;
+    delete popup;
 }
 
 void TPopupMenu::Add(TMenuItem *item)
 {
     items.append(item);
-    shown->addAction(item);
+    popup->addAction(item);
 }
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    // A menu is a window of its own, which takes no font from the window
+    // that shows it.
+    if (const auto *owner = qobject_cast<const QWidget *>(parent()))
+        popup->setFont(owner->font());
     // Not exec(): the menu runs in the program's one event loop, like every
     // other part of the window.
-    shown->popup(QPoint(X, Y));
+    popup->popup(QPoint(X, Y));
 }
 
 QMenu *TPopupMenu::menu() const
 {
-    return shown->isVisible() ? shown : nullptr;
+    return popup->isVisible() ? popup : nullptr;
 }

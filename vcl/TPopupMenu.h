@@ -21,7 +21,8 @@ public:
 };
 
 // A menu of commands that a control shows where it is asked for: by a click
-// with the right mouse button or the keyboard's menu key.
+// with the right mouse button or the keyboard's menu key. It is drawn in the
+// font of the window that owns it.
 class TPopupMenu : public QObject
 {
     Q_OBJECT
@@ -41,5 +42,5 @@ public:
 
 private:
     QList<TMenuItem *> items;
-    QMenu *shown;
+    QMenu *popup;
 };

@@ -7,7 +7,8 @@
 #include <QStringView>
 
 // How a string list turns bytes into lines. Every byte sequence decodes to some
-// text: bytes that are not valid in the chosen encoding become U+FFFD.
+// text: bytes that are not valid in the chosen encoding become U+FFFD, but in
+// a Windows code page, which maps them as Windows does.
 
 // Picks the encoding by byte-order mark (EF BB BF, FF FE, FE FF, tested in that
 // order) and skips the mark. Without one the bytes are in the system's ANSI

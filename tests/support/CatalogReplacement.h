@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 #ifdef _WIN32
@@ -27,7 +28,8 @@ public:
         // A module that carries no catalogue: the system's own kernel32.
         module = resourceFile.isEmpty()
             ? GetModuleHandleW(L"kernel32.dll")
-            : LoadLibraryExW(reinterpret_cast<LPCWSTR>(resourceFile.utf16()), nullptr,
+            : LoadLibraryExW(
+                reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(resourceFile).utf16()), nullptr,
                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         registered = module != nullptr;
         if (registered)

@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <QPair>
 #endif
@@ -23,6 +26,8 @@ class OpenerStandIn
 {
 public:
     enum Kind { Records, Missing };
+    // Each call's arguments.
+    using Calls = QList<QList<QByteArray>>;
 
     explicit OpenerStandIn(Kind kind = Records, int exitStatus = 0)
     {
@@ -64,14 +69,14 @@ public:
     OpenerStandIn &operator=(const OpenerStandIn &) = delete;
 
     // The arguments of every whole call recorded so far, oldest first.
-    QList<QList<QByteArray>> calls() const
+    Calls calls() const
     {
         QFile record(recordFile());
         if (!record.open(QIODevice::ReadOnly))
             return {};
         QList<QByteArray> fields = record.readAll().split('\0');
         fields.removeLast(); // every field ends with a NUL
-        QList<QList<QByteArray>> result;
+        Calls result;
         for (qsizetype at = 0; at < fields.size();) {
             const qsizetype count = fields[at].toLongLong();
             result.append(fields.mid(at + 1, count));
@@ -80,10 +85,51 @@ public:
         return result;
     }
 
+    // The calls once every stand-in started so far has finished: a call made
+    // after the one a test waited for would show here too. A stand-in that
+    // does not finish shows as a call of its own, which no test expects.
+    Calls finishedCalls() const
+    {
+        const bool finished = QTest::qWaitFor([this] { return !running(); });
+        Calls result = calls();
+        if (!finished)
+            result.append({QByteArray("(a stand-in still running)")});
+        return result;
+    }
+
 private:
     QString recordFile() const
     {
         return dir.filePath(QStringLiteral("opener.record"));
+    }
+
+    // Whether a stand-in is still at work.
+    bool running() const
+    {
+#ifdef _WIN32
+        HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W entry {};
+        entry.dwSize = sizeof entry;
+        bool found = false;
+        for (BOOL more = Process32FirstW(processes, &entry); more && !found;
+             more = Process32NextW(processes, &entry)) {
+            found = _wcsicmp(entry.szExeFile, L"opener_recorder.exe") == 0;
+        }
+        CloseHandle(processes);
+        return found;
+#else
+        // The shell runs the stand-in with its path among its arguments.
+        const QByteArray standIn = dir.filePath(QStringLiteral("xdg-open")).toUtf8();
+        const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString &process : processes) {
+            QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(process));
+            if (arguments.open(QIODevice::ReadOnly)
+                && arguments.readAll().split('\0').contains(standIn)) {
+                return true;
+            }
+        }
+        return false;
+#endif
     }
 
 #ifdef _WIN32
