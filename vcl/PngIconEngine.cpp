@@ -37,9 +37,9 @@ QPixmap PngIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State 
 
     const auto fitting = paths.lowerBound(wanted);
     const int side = fitting != paths.end() ? fitting.key() : paths.lastKey();
-    QPixmap picture = side == wanted ? file(side)
-                                     : file(side).scaled(QSize(wanted, wanted),
-                                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap picture = side == wanted
+        ? file(side)
+        : file(side).scaled(QSize(wanted, wanted), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (mode != QIcon::Normal && mode != QIcon::Active) {
         QStyleOption option;
         option.palette = QApplication::palette();
