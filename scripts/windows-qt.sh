@@ -8,7 +8,7 @@
 # QUORVANE_WINDOWS_QT may name such a prefix, or a .tar.xz archive of one,
 # which is unpacked once into the cache. Without it, Qt Base is built once
 # from Debian's own source package of the Qt the host has, into the cache
-# (about 30 minutes on 2 cores). Later calls find the cache and return at once.
+# (about 45 minutes on 2 cores). Later calls find the cache and return at once.
 # The cache is QUORVANE_CACHE, else $XDG_CACHE_HOME/quorvane, else
 # ~/.cache/quorvane: outside the work tree, so that a fresh clone reuses it.
 #
@@ -111,7 +111,7 @@ from_source() {
         printf '%s\n' "$prefix"
         return
     fi
-    say "building Qt Base $version for Windows into $prefix; this takes about 30 minutes"
+    say "building Qt Base $version for Windows into $prefix; this takes about 45 minutes on 2 cores"
     work="$cache/qt-build"
     rm -rf "$work" "$prefix"
     mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
