@@ -11,7 +11,6 @@ TMenuItem::TMenuItem(const QString &caption, QObject *parent)
 
 TPopupMenu::TPopupMenu(QObject *parent)
     : QObject(parent)
-    , popup(new QMenu)
 {
 }
 
@@ -23,11 +22,18 @@ TPopupMenu::~TPopupMenu()
 void TPopupMenu::Add(TMenuItem *item)
 {
     items.append(item);
-    popup->addAction(item);
+    if (popup)
+        popup->addAction(item);
 }
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    // Made when first shown: most runs never show it, and a window of its
+    // own is not free at start-up.
+    if (!popup) {
+        popup = new QMenu;
+        popup->addActions(QList<QAction *>(items.begin(), items.end()));
+    }
     // A menu is a window of its own, which takes no font from the window
     // that shows it.
     if (const auto *owner = qobject_cast<const QWidget *>(parent()))
@@ -39,5 +45,5 @@ void TPopupMenu::Popup(int X, int Y)
 
 QMenu *TPopupMenu::menu() const
 {
-    return popup->isVisible() ? popup : nullptr;
+    return popup && popup->isVisible() ? popup : nullptr;
 }

@@ -42,5 +42,5 @@ public:
 
 private:
     QList<TMenuItem *> items;
-    QMenu *popup;
+    QMenu *popup = nullptr;
 };
