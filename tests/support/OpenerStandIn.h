@@ -13,7 +13,6 @@
 
 #include <tlhelp32.h>
 
-#include <QPair>
 #endif
 
 // Stands in for the desktop's opener while it lives, so that nothing is ever
@@ -57,8 +56,9 @@ public:
     ~OpenerStandIn()
     {
 #ifdef _WIN32
-        for (const auto &[key, value] : std::as_const(savedHandlers))
-            restore(key, value);
+        // Latest first, as the machine's key may have been set after the user's.
+        for (auto saved = savedHandlers.crbegin(); saved != savedHandlers.crend(); ++saved)
+            restore(*saved);
 #else
         qputenv("PATH", savedPath);
 #endif
@@ -135,42 +135,93 @@ private:
 #ifdef _WIN32
     // The command the shell runs for scheme's addresses becomes command: the
     // user's own setting, as on Windows, and, where the registry's merged view
-    // does not show the user's classes (as under wine), the machine's.
+    // does not show the user's classes (as under wine), the machine's. (On
+    // Windows proper a choice the user made in the settings would come first;
+    // these tests run under wine.) A stand-in that cannot be put in place
+    // stops the test program, rather than let a real browser open.
     void registerHandler(const wchar_t *scheme, const QString &command)
     {
         const std::wstring key = std::wstring(scheme) + L"\\shell\\open\\command";
         const std::wstring userKey = L"Software\\Classes\\" + key;
-        savedHandlers.append({{HKEY_CURRENT_USER, userKey}, read(HKEY_CURRENT_USER, userKey)});
+        savedHandlers.append(save(HKEY_CURRENT_USER, userKey));
         write(HKEY_CURRENT_USER, userKey, command);
-        if (read(HKEY_CLASSES_ROOT, key) != command) {
-            savedHandlers.append({{HKEY_CLASSES_ROOT, key}, read(HKEY_CLASSES_ROOT, key)});
+        if (shown(HKEY_CLASSES_ROOT, key) != command) {
+            savedHandlers.append(save(HKEY_CLASSES_ROOT, key));
             write(HKEY_CLASSES_ROOT, key, command);
         }
     }
-    using Key = QPair<HKEY, std::wstring>;
-    static QString read(HKEY root, const std::wstring &key)
+
+    // A registry value as it was, with the outermost key that was not there.
+    struct Saved
     {
-        wchar_t value[1024];
-        DWORD size = sizeof value;
-        if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size)
-            != ERROR_SUCCESS) {
-            return {};
+        HKEY root;
+        std::wstring key;
+        bool existed = false;
+        DWORD type = REG_NONE;
+        QByteArray bytes;
+        std::wstring created;
+    };
+
+    static Saved save(HKEY root, const std::wstring &key)
+    {
+        Saved saved;
+        saved.root = root;
+        saved.key = key;
+        DWORD size = 0;
+        const DWORD flags = RRF_RT_ANY | RRF_NOEXPAND;
+        if (RegGetValueW(root, key.c_str(), nullptr, flags, &saved.type, nullptr, &size)
+            == ERROR_SUCCESS) {
+            saved.bytes.resize(size);
+            saved.existed = RegGetValueW(root, key.c_str(), nullptr, flags, &saved.type,
+                                saved.bytes.data(), &size)
+                == ERROR_SUCCESS;
+            saved.bytes.truncate(size);
         }
-        return QString::fromWCharArray(value);
+        for (size_t at = key.find(L'\\');; at = key.find(L'\\', at + 1)) {
+            const std::wstring part = key.substr(0, at);
+            HKEY opened = nullptr;
+            if (RegOpenKeyExW(root, part.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+                saved.created = part;
+                break;
+            }
+            RegCloseKey(opened);
+            if (at == std::wstring::npos)
+                break;
+        }
+        return saved;
     }
+
+    // The command the registry shows for key, or nothing.
+    static QString shown(HKEY root, const std::wstring &key)
+    {
+        const Saved value = save(root, key);
+        if (!value.existed || value.type != REG_SZ)
+            return {};
+        return QString::fromWCharArray(reinterpret_cast<const wchar_t *>(value.bytes.constData()));
+    }
+
     static void write(HKEY root, const std::wstring &key, const QString &value)
     {
-        RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.utf16(),
-            DWORD((value.size() + 1) * sizeof(wchar_t)));
+        if (RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.utf16(),
+                DWORD((value.size() + 1) * sizeof(wchar_t)))
+            != ERROR_SUCCESS) {
+            qFatal("cannot register the stand-in opener as %ls's handler", key.c_str());
+        }
     }
-    static void restore(const Key &key, const QString &value)
+
+    static void restore(const Saved &saved)
     {
-        if (value.isEmpty())
-            RegDeleteKeyValueW(key.first, key.second.c_str(), nullptr);
-        else
-            write(key.first, key.second, value);
+        if (!saved.created.empty()) {
+            RegDeleteTreeW(saved.root, saved.created.c_str());
+        } else if (saved.existed) {
+            RegSetKeyValueW(saved.root, saved.key.c_str(), nullptr, saved.type,
+                saved.bytes.constData(), DWORD(saved.bytes.size()));
+        } else {
+            RegDeleteKeyValueW(saved.root, saved.key.c_str(), nullptr);
+        }
     }
-    QList<QPair<Key, QString>> savedHandlers;
+
+    QList<Saved> savedHandlers;
 #else
     QByteArray savedPath;
 #endif
