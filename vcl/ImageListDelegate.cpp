@@ -27,22 +27,6 @@ QSize ImageListDelegate::sizeHint(
     return itemSize.isValid() ? itemSize : QStyledItemDelegate::sizeHint(option, index);
 }
 
-int ImageListDelegate::rowHeight(const QAbstractItemView *view) const
-{
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
-    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-    option.text = QStringLiteral("Ag");
-    option.decorationSize = view->iconSize();
-    option.decorationPosition = QStyleOptionViewItem::Left;
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    return view->style()
-        ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view)
-        .height();
-}
-
 void ImageListDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

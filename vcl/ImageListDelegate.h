@@ -3,7 +3,6 @@
 
 #include <QStyledItemDelegate>
 
-class QAbstractItemView;
 class TImageList;
 
 // Draws each item of a list view with the picture its image index stands for
@@ -28,9 +27,6 @@ public:
 
     // The picture the item at index is drawn with; null when it has none.
     QIcon icon(const QModelIndex &index) const;
-
-    // The height of a row of text and picture in view, as the style lays it out.
-    int rowHeight(const QAbstractItemView *view) const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

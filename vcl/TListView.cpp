@@ -15,6 +15,27 @@
 #include <QTableView>
 #include <QToolTip>
 
+namespace {
+
+// The height of a row of text and picture in view, as the style lays it out.
+int rowHeight(const QAbstractItemView *view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Ag");
+    option.decorationSize = view->iconSize();
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return view->style()
+        ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view)
+        .height();
+}
+
+} // namespace
+
 // One presentation of a list view's items. It reports what the list raises
 // events for only after handling the input itself, so that a double-click has
 // selected the entry under the mouse by the time the list reports it.
@@ -275,7 +296,7 @@ void TListView::setSmallImages(TImageList *images)
     smallImages = images;
     reportDelegate->setImages(images);
     reportView->setIconSize(images ? images->size() : QSize());
-    reportView->verticalHeader()->setDefaultSectionSize(reportDelegate->rowHeight(reportView));
+    reportView->verticalHeader()->setDefaultSectionSize(rowHeight(reportView));
 }
 
 void TListView::setPopupMenu(TPopupMenu *menu)
