@@ -12,6 +12,12 @@
 
 #include <stdexcept>
 
+// What a handler may take in place of the int an event passes.
+struct Distance
+{
+    int pixels;
+};
+
 namespace {
 
 // Has the handler the window definition meant, not the one it names.
@@ -19,8 +25,27 @@ class FormWithHandler : public TForm
 {
     Q_OBJECT
 
+public:
+    int moves = 0;
+    QObject *movedSender = nullptr;
+    TShiftState movedShift;
+    QPoint movedTo;
+
 public Q_SLOTS:
     void Label1Click(QObject *Sender) { Q_UNUSED(Sender); }
+    // TShiftState is not the name of its metatype, QFlags<TShiftStateFlag>.
+    void Label1MouseMove(QObject *Sender, TShiftState Shift, int X, int Y)
+    {
+        ++moves;
+        movedSender = Sender;
+        movedShift = Shift;
+        movedTo = QPoint(X, Y);
+    }
+    void Label1Measure(QObject *Sender, Distance Length)
+    {
+        Q_UNUSED(Sender)
+        Q_UNUSED(Length)
+    }
 };
 
 } // namespace
@@ -34,6 +59,8 @@ private Q_SLOTS:
     void handlerExceptionIsShown();
     void codeSettingTheIndexRaisesNoChange();
     void misspeltHandlerFailsTheWindow();
+    void handlerBoundByNameIsCalled();
+    void handlerOfOtherTypesFailsTheBinding();
     void centredPlacement_data();
     void centredPlacement();
 };
@@ -115,6 +142,41 @@ void TestVcl::misspeltHandlerFailsTheWindow()
             QStringLiteral("FormWithHandler has no method Label1Clik(QObject*) to handle an event "
                            "of Label1"));
     }
+}
+
+void TestVcl::handlerBoundByNameIsCalled()
+{
+    FormWithHandler form;
+    TLabel *label = new TLabel(&form);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setOnMouseMove(QStringLiteral("Label1MouseMove"));
+
+    label->OnMouseMove(label, ssShift | ssLeft, 3, 4);
+
+    QCOMPARE(form.moves, 1);
+    QCOMPARE(form.movedSender, label);
+    QCOMPARE(form.movedShift, ssShift | ssLeft);
+    QCOMPARE(form.movedTo, QPoint(3, 4));
+}
+
+void TestVcl::handlerOfOtherTypesFailsTheBinding()
+{
+    FormWithHandler form;
+    TLabel *label = new TLabel(&form);
+    label->setObjectName(QStringLiteral("Label1"));
+    // Found by its name and parameter list, but it takes a Distance where the
+    // event passes an int: a call would hand it the wrong object.
+    Event<int> measured("(QObject*,Distance)");
+    try {
+        measured.bindByName(label, QStringLiteral("Label1Measure"));
+        QFAIL("a handler taking other types than its event passes was bound");
+    } catch (const Exception &error) {
+        QCOMPARE(error.Message(),
+            QStringLiteral("FormWithHandler has no method Label1Measure(QObject*,Distance) to "
+                           "handle an event of Label1: its parameter 2 is Distance where the "
+                           "event passes int"));
+    }
+    QVERIFY(!measured.isBound());
 }
 
 void TestVcl::centredPlacement_data()

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 // What becomes of an exception that an event handler lets escape: the
 // application installs the handler that shows it. Until one is installed the
@@ -39,26 +40,47 @@ public:
     void bind(std::function<void(QObject *, Args...)> value) { handler = std::move(value); }
 
     // Binds the method called name, taking this event's parameters, of the form
-    // that holds control. A form without that method is a fault in the window
-    // definition: it is thrown as an Exception that names the method.
+    // that holds control. A form without that method, or whose method takes
+    // other types under the same names, is a fault in the window definition:
+    // it is thrown as an Exception that names the method.
     void bindByName(QWidget *control, const QString &name)
     {
         QObject *form = control->window();
+        const QMetaObject *type = form->metaObject();
         const QByteArray signature
             = QMetaObject::normalizedSignature((name.toUtf8() + parameters).constData());
-        const int index = form->metaObject()->indexOfMethod(signature.constData());
-        if (index < 0) {
-            throw Exception(QStringLiteral("%1 has no method %2 to handle an event of %3")
-                                .arg(QLatin1String(form->metaObject()->className()),
-                                    QLatin1String(signature), control->objectName()));
+        const int index = type->indexOfMethod(signature.constData());
+        const auto fail = [&](const QString &why) {
+            return Exception(QStringLiteral("%1 has no method %2 to handle an event of %3%4")
+                                 .arg(QLatin1String(type->className()), QLatin1String(signature),
+                                     control->objectName(), why));
+        };
+        if (index < 0)
+            throw fail(QString());
+        const QMetaMethod method = type->method(index);
+        const QMetaType expected[]
+            = {QMetaType::fromType<QObject *>(), QMetaType::fromType<Args>()...};
+        for (int i = 0; i < method.parameterCount(); ++i) {
+            if (method.parameterMetaType(i) != expected[i]) {
+                throw fail(QStringLiteral(": its parameter %1 is %2 where the event passes %3")
+                               .arg(i + 1)
+                               .arg(QLatin1String(method.parameterMetaType(i).name()),
+                                   QLatin1String(expected[i].name())));
+            }
         }
-        const QMetaMethod method = form->metaObject()->method(index);
+
+        // Qt from 6.5 on checks each argument's type name against the name
+        // the method was declared with ("TShiftState", not the "QFlags<...>"
+        // its metatype is called), so the call names them as the method does.
+        const QList<QByteArray> names = method.parameterTypes();
         const QPointer<QObject> receiver = form;
-        handler = [method, receiver](QObject *sender, Args... args) {
-            if (receiver) {
-                method.invoke(receiver.data(), Qt::DirectConnection,
-                    QGenericArgument("QObject*", &sender),
-                    QGenericArgument(QMetaType::fromType<Args>().name(), &args)...);
+        handler = [method, names, receiver](QObject *sender, Args... args) {
+            if (receiver
+                && !invoke(method, receiver.data(), names, std::index_sequence_for<Args...>(),
+                    sender, args...)) {
+                throw Exception(QStringLiteral("%1::%2 could not be called")
+                                    .arg(QLatin1String(receiver->metaObject()->className()),
+                                        QLatin1String(method.methodSignature())));
             }
         };
     }
@@ -72,6 +94,15 @@ public:
     }
 
 private:
+    template<std::size_t... Index>
+    static bool invoke(const QMetaMethod &method, QObject *receiver, const QList<QByteArray> &names,
+        std::index_sequence<Index...>, QObject *sender, Args &...args)
+    {
+        return method.invoke(receiver, Qt::DirectConnection,
+            QGenericArgument(names.at(0).constData(), &sender),
+            QGenericArgument(names.at(Index + 1).constData(), &args)...);
+    }
+
     const char *parameters;
     std::function<void(QObject *, Args...)> handler;
 };
