@@ -81,6 +81,16 @@ void doubleClickEntry(TListView *list, int row)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
 }
 
+// Moves the pointer over target to point to, with an event sent to the widget
+// itself: moves made with the system's pointer arrive when the system gets
+// round to them.
+void movePointer(QWidget *target, QPoint to)
+{
+    QMouseEvent move(
+        QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
 // Opens the chooser with a click and clicks the item in its list.
 void pickWithMouse(TComboBox *chooser, int index)
 {
@@ -91,16 +101,10 @@ void pickWithMouse(TComboBox *chooser, int index)
     const QPoint at = popup->visualRect(item).center();
     // The pointer travels to the item and clicks it a moment later, as a
     // hand does: a release where the opening click was, or within a
-    // double-click's time of it, is no pick. The moves are sent to the list
-    // itself, not made with the system's pointer, whose moves arrive when
-    // the system gets round to them.
-    const auto hover = [popup](QPoint to) {
-        QMouseEvent move(QEvent::MouseMove, to, popup->viewport()->mapToGlobal(to), Qt::NoButton,
-            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(popup->viewport(), &move);
-    };
-    hover(popup->visualRect(popup->model()->index(index == 0 ? 1 : 0, 0)).center());
-    hover(at);
+    // double-click's time of it, is no pick.
+    movePointer(popup->viewport(),
+        popup->visualRect(popup->model()->index(index == 0 ? 1 : 0, 0)).center());
+    movePointer(popup->viewport(), at);
     QTest::mouseClick(
         popup->viewport(), Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 50);
     QTRY_VERIFY(!popup->isVisible());
@@ -132,12 +136,19 @@ QMenu *rightClickEntry(TForm1 *form, int row)
     return form->PopupMenu1->menu();
 }
 
-// Clicks the menu's item of that text; false when it has none or stays open.
+// Clicks the menu's item of that text once the pointer has travelled to it
+// from the corner where the menu opened, as a hand moves it: a menu takes a
+// click that comes with no travel since it opened for no pick (Qt 6.8 finds
+// none without these moves). False when it has no such item or stays open.
 bool pickMenuItem(QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
         if (action->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            const QPoint at = menu->actionGeometry(action).center();
+            const int steps = 8;
+            for (int step = 1; step <= steps; ++step)
+                movePointer(menu, at * step / steps);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
             return QTest::qWaitFor([menu] { return !menu->isVisible(); });
         }
     }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The entry's menu with real mouse input: a right-click on the first row of
+# the report shows the menu at the pointer, and a click on its first item,
+# "Open link", after the pointer has travelled onto it, calls the stand-in
+# opener once with the first entry's link.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+# A point on the first row's text, as in open_links.sh.
+first_row_x=50
+first_row_y=69
+# The menu opens with its top-left corner at the pointer; its first item,
+# "Open link", fills its first twenty-odd pixels.
+item_dx=30
+item_dy=10
+# Where the menu is drawn, in client-area coordinates of the window.
+# Below the first row, whose selection changes its own look.
+menu_region="60x12+$((first_row_x + 10))+$((first_row_y + 24))"
+
+start_program
+wid=$(main_window)
+capture_settled "$wid" "$WORK/report.png"
+
+read_geometry "$wid"
+xdotool mousemove $((WX + first_row_x)) $((WY + first_row_y)) click 3
+capture_settled "$wid" "$WORK/menu.png" "$WORK/report.png" "$menu_region"
+note "the menu shows at the pointer"
+# The pointer travels onto the item in a few steps, as a hand moves it.
+for step in 1 2 3; do
+    xdotool mousemove $((WX + first_row_x + item_dx * step / 3)) $((WY + first_row_y + item_dy * step / 3))
+    sleep 0.05
+done
+xdotool click 1
+expect_one_open "$wid" "https://github.com/torvalds/linux"
+
+close_and_expect_success "$wid"
