@@ -66,22 +66,35 @@ list(GET weekday_names ${weekday} weekday_name)
 list(GET month_names ${month_index} month_name)
 set(changelog_date "${weekday_name}, ${release_day_text} ${month_name} ${release_year} 00:00:00 +0000")
 
-# A version without a Debian revision makes this a native package, whose
-# changelog is named changelog.gz.
+# The package is built for the Debian release it is built on, with that
+# release's libraries: its revision names the release, as in 1.0.0-1~deb13,
+# which sorts before the plain 1.0.0-1 of Debian testing and unstable.
+cmake_host_system_information(RESULT debian_release QUERY DISTRIB_VERSION_ID)
+cmake_host_system_information(RESULT debian_codename QUERY DISTRIB_VERSION_CODENAME)
+if(debian_release MATCHES "^[0-9]+$")
+    set(QUORVANE_DEBIAN_REVISION "1~deb${debian_release}")
+    set(debian_distribution "${debian_codename}")
+else()
+    set(QUORVANE_DEBIAN_REVISION "1")
+    set(debian_distribution unstable)
+endif()
+set(QUORVANE_DEBIAN_VERSION "${QUORVANE_RELEASE_VERSION}-${QUORVANE_DEBIAN_REVISION}")
+
+# A package with a Debian revision has its changelog as changelog.Debian.gz.
 file(CONFIGURE OUTPUT "${debian_dir}/changelog" CONTENT [=[
-quorvane (${QUORVANE_RELEASE_VERSION}) unstable; urgency=medium
+quorvane (${QUORVANE_DEBIAN_VERSION}) ${debian_distribution}; urgency=medium
 
   * Release ${QUORVANE_RELEASE_VERSION}.
 
  -- ${QUORVANE_PACKAGE_MAINTAINER}  ${changelog_date}
 ]=])
-add_custom_command(OUTPUT "${debian_dir}/changelog.gz"
-    COMMAND "${GZIP}" -9 -n -k -f "${debian_dir}/changelog"
+add_custom_command(OUTPUT "${debian_dir}/changelog.Debian.gz"
+    COMMAND "${GZIP}" -9 -n -c "${debian_dir}/changelog" > "${debian_dir}/changelog.Debian.gz"
     DEPENDS "${debian_dir}/changelog"
     VERBATIM)
-add_custom_target(debian_files ALL DEPENDS "${debian_dir}/changelog.gz")
+add_custom_target(debian_files ALL DEPENDS "${debian_dir}/changelog.Debian.gz")
 
-install(FILES "${debian_dir}/copyright" "${debian_dir}/changelog.gz"
+install(FILES "${debian_dir}/copyright" "${debian_dir}/changelog.Debian.gz"
     DESTINATION "${debian_doc_dir}"
     COMPONENT Debian
     EXCLUDE_FROM_ALL)
@@ -110,6 +123,7 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${QUORVANE_DEBIAN_REVISION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

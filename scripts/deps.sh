@@ -13,8 +13,11 @@ run_packages=(xdg-utils fonts-liberation2)
 # What the workflow preset `package` needs besides the build: CPack finds the
 # executables with file and their library dependencies with dpkg-shlibdeps.
 package_packages=(dpkg-dev file)
-test_packages=(xvfb xdotool x11-utils imagemagick python3-xlib
-    lintian appstream desktop-file-utils binutils man-db clang-format
+# What the end-to-end scripts drive the program with, also where it is
+# installed from its package alone.
+e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
+test_packages=("${e2e_packages[@]}"
+    lintian appstream desktop-file-utils binutils man-db clang-format git
     dbus-daemon at-spi2-core python3-pyatspi)
 bench_packages=(libbenchmark-dev libxcb1-dev)
 # The Windows build: the MinGW cross compiler with its binutils (windres,
@@ -26,6 +29,8 @@ windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils ope
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs the Debian packages named as arguments that are not installed yet.
+# When apt cannot install them it returns 75, apart from every other failure,
+# after apt has said why.
 ensure_packages() {
     local missing=()
     local package
@@ -38,15 +43,33 @@ ensure_packages() {
     echo "Installing ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get update -qq || return 75
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+        "${missing[@]}" || return 75
+}
+
+# Debian's archive as the machine's own apt sources name it, for a private
+# source list; the machine's apt configuration is only read.
+debian_archive() {
+    local uri
+    if compgen -G '/etc/apt/sources.list.d/*.sources' >/dev/null; then
+        uri=$(awk '/^Types:/ { deb = / deb( |$)/ }
+                   deb && /^URIs:/ && $2 !~ /security/ { print $2; exit }' \
+            /etc/apt/sources.list.d/*.sources)
+    fi
+    if [ -z "${uri:-}" ] && [ -f /etc/apt/sources.list ]; then
+        uri=$(awk '$1 == "deb" && $0 !~ /security/ {
+                       for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:/) { print $i; exit } }' \
+            /etc/apt/sources.list)
+    fi
+    [ -n "${uri:-}" ] || { echo "no Debian archive in the machine's apt sources" >&2; return 1; }
+    printf '%s\n' "$uri"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run package test bench fuzz windows; do
+        for list in build run package e2e test bench fuzz windows; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done

@@ -65,24 +65,6 @@ from_archive() {
     cat "$stamp"
 }
 
-# Debian's archive as the machine's own apt sources name it, for a private
-# source list; the machine's apt configuration is only read.
-debian_archive() {
-    local uri
-    if compgen -G '/etc/apt/sources.list.d/*.sources' >/dev/null; then
-        uri=$(awk '/^Types:/ { deb = / deb( |$)/ }
-                   deb && /^URIs:/ && $2 !~ /security/ { print $2; exit }' \
-            /etc/apt/sources.list.d/*.sources)
-    fi
-    if [ -z "${uri:-}" ] && [ -f /etc/apt/sources.list ]; then
-        uri=$(awk '$1 == "deb" && $0 !~ /security/ {
-                       for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:/) { print $i; exit } }' \
-            /etc/apt/sources.list)
-    fi
-    [ -n "${uri:-}" ] || fail "no Debian archive in the machine's apt sources"
-    printf '%s\n' "$uri"
-}
-
 from_source() {
     local here version upstream codename prefix stamp work uri wanted
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -177,13 +159,27 @@ TOOLCHAIN
     printf '%s\n' "$prefix"
 }
 
+# The Windows Qt's moc, rcc and uic are the host's: a Windows Qt of another
+# version than the host's Qt would be built against with the wrong tools.
+same_version_as_host() {
+    local prefix=$1 windows host
+    windows=$(sed -n 's/^set(PACKAGE_VERSION "\([0-9.]*\)")$/\1/p' \
+        "$prefix/lib/cmake/Qt6Core/Qt6CoreConfigVersionImpl.cmake")
+    host=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || true)
+    host=${host#*:}
+    host=${host%%[+-]*}
+    [ "$windows" = "$host" ] \
+        || fail "the Windows Qt in $prefix is $windows, the host's Qt tools ${host:-are not installed}: build on a host of the same Qt (Debian 13 for Qt 6.8.2)"
+    printf '%s\n' "$prefix"
+}
+
 if [ -n "${QUORVANE_WINDOWS_QT:-}" ]; then
     if [ -d "$QUORVANE_WINDOWS_QT" ]; then
         is_qt_prefix "$QUORVANE_WINDOWS_QT" \
             || fail "$QUORVANE_WINDOWS_QT is no Windows Qt prefix (lib/cmake/Qt6, bin/Qt6Core.dll)"
-        realpath "$QUORVANE_WINDOWS_QT"
+        same_version_as_host "$(realpath "$QUORVANE_WINDOWS_QT")"
     elif [ -f "$QUORVANE_WINDOWS_QT" ]; then
-        from_archive "$QUORVANE_WINDOWS_QT"
+        same_version_as_host "$(from_archive "$QUORVANE_WINDOWS_QT")"
     else
         fail "QUORVANE_WINDOWS_QT=$QUORVANE_WINDOWS_QT is neither a folder nor an archive"
     fi

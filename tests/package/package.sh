@@ -6,10 +6,13 @@
 # validators, the manual page, the stripped program with no library search
 # path of its own, and the program unpacked (never installed) and started from
 # its desktop entry's Exec line on a private X server until its window shows.
+# The package is then kept in OUTPUT-DIR.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: $0 SOURCE-DIR VERSION" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 SOURCE-DIR VERSION DEBIAN-VERSION OUTPUT-DIR" >&2; exit 2; }
 SOURCE=$(realpath "$1")
 VERSION=$2
+DEBIAN_VERSION=$3
+OUTPUT=$4
 TESTS_DIR=$(cd "$(dirname "$0")" && pwd)
 E2E_DIR="$TESTS_DIR/../e2e"
 source "$TESTS_DIR/expected_files.sh"
@@ -47,14 +50,14 @@ if ! (cd "$WORK/src" && nice cmake --workflow --preset package) >"$WORK/workflow
     fail "the workflow preset failed"
 fi
 architecture=$(dpkg --print-architecture)
-deb="$WORK/src/build/package/quorvane_${VERSION}_${architecture}.deb"
+deb="$WORK/src/build/package/quorvane_${DEBIAN_VERSION}_${architecture}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); written: $(cd "$WORK/src/build/package" && ls ./*.deb 2>/dev/null)"
 echo "-- $(basename "$deb"): $(stat -c %s "$deb") bytes"
 
 # Control fields: name | the value, or a pattern it matches when it starts with ~.
 field_rows=(
     "Package|quorvane"
-    "Version|$VERSION"
+    "Version|$DEBIAN_VERSION"
     "Architecture|$architecture"
     "Section|utils"
     "Priority|optional"
@@ -72,7 +75,18 @@ for row in "${field_rows[@]}"; do
     fi
 done
 
-# Depends: the two named by hand, and the Qt libraries dpkg-shlibdeps found.
+# Depends: the two named by hand, and the packages that hold the libraries the
+# program links to, under the names this release gives them (Debian 13 renamed
+# many for its 64-bit time_t, libqt6core6 to libqt6core6t64).
+library_packages=()
+for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 libc.so.6 libstdc++.so.6; do
+    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
+    [ -n "$path" ] || fail "no $library on this system"
+    # By the file's own name: dpkg may know it under /lib or under /usr/lib.
+    real=$(realpath "$path")
+    owner=$(dpkg-query -S "*/$(basename "$(dirname "$real")")/$(basename "$real")" | awk -F: 'NR == 1 { print $1 }')
+    library_packages+=("$owner")
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 IFS=',' read -r -a dependencies <<<"$depends"
 dependency_names=()
@@ -80,7 +94,7 @@ for dependency in "${dependencies[@]}"; do
     read -r name _ <<<"$dependency"
     dependency_names+=("$name")
 done
-for want in xdg-utils fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+for want in xdg-utils fonts-liberation2 "${library_packages[@]}"; do
     [[ " ${dependency_names[*]} " == *" $want "* ]] || fail "Depends lacks $want: $depends"
 done
 echo "-- Depends: $depends"
@@ -92,11 +106,11 @@ synopsis=$(head -n 1 <<<"$description")
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description below the synopsis"
 
 # Files: exactly the program's under /usr, and Debian's copyright file and
-# changelog; a native package's changelog is changelog.gz.
+# changelog, which a package with a Debian revision names changelog.Debian.gz.
 packaged=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 expected=$( { expected_files | sed 's|^|usr/|'
               echo usr/share/doc/quorvane/copyright
-              echo usr/share/doc/quorvane/changelog.gz; } | LC_ALL=C sort)
+              echo usr/share/doc/quorvane/changelog.Debian.gz; } | LC_ALL=C sort)
 if [ "$packaged" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$packaged") >&2 || true
     fail "the package does not hold the expected files (< expected, > packaged)"
@@ -126,8 +140,8 @@ check_icons "$root/usr"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
     "$root/usr/share/doc/quorvane/copyright" || fail "the copyright file is not in the machine-readable form"
 grep -q '^License: Expat$' "$root/usr/share/doc/quorvane/copyright" || fail "the copyright file names no Expat (MIT) licence"
-changelog_head=$(zcat "$root/usr/share/doc/quorvane/changelog.gz" | head -n 1)
-[[ $changelog_head == "quorvane ($VERSION) "* ]] || fail "the changelog begins with '$changelog_head'"
+changelog_head=$(zcat "$root/usr/share/doc/quorvane/changelog.Debian.gz" | head -n 1)
+[[ $changelog_head == "quorvane ($DEBIAN_VERSION) "* ]] || fail "the changelog begins with '$changelog_head'"
 echo "-- program stripped, no library search path; icons, copyright and changelog fine"
 
 metainfo="$root/usr/share/metainfo/io.github.quorvane.Quorvane.metainfo.xml"
@@ -193,3 +207,9 @@ wait "$APP_PID" || status=$?
 APP_PID=
 [ "$status" -eq 0 ] || fail "the unpacked program ended with status $status"
 echo "-- started from the Exec line '$exec_line': window $wid titled Quorvane; closed, status 0"
+
+# The package checked here is the one the release's install test installs.
+mkdir -p "$OUTPUT"
+rm -f "$OUTPUT"/quorvane_*.deb
+cp "$deb" "$OUTPUT/"
+echo "-- kept as $OUTPUT/$(basename "$deb")"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian package as a user of a new system has it: installed with
+# `apt-get install ./quorvane_….deb` into a minimal system of the release it
+# was built for, with nothing but what its Depends bring; started on a private
+# X server, where a double-click on the first entry reaches the stand-in opener;
+# then purged, leaving no file of the package behind.
+#
+# It installs into the system it runs in, so it runs only inside the throwaway
+# system that scripts/in-debian.sh makes:
+#
+#   QUORVANE_DEB=build/package/quorvane_….deb bash scripts/in-debian.sh trixie \
+#       bash tests/package/fresh_install.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/deps.sh
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ "${QUORVANE_IN_DEBIAN:-}" = 1 ] || fail "this installs into the system it runs in; run it through scripts/in-debian.sh"
+deb=${QUORVANE_DEB:-}
+[ -f "$deb" ] || fail "QUORVANE_DEB names no package: '$deb'"
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
+echo "-- $(basename "$deb") into a minimal Debian $release"
+
+apt-get update -qq
+# The package alone, with what it depends on.
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >/tmp/install.log 2>&1 \
+    || { cat /tmp/install.log >&2; fail "apt-get install of the package failed"; }
+dpkg-query -W -f='${Status}' quorvane | grep -q 'install ok installed' || fail "quorvane is not installed"
+missing=$(ldd /usr/bin/quorvane | grep 'not found' || true)
+[ -z "$missing" ] || fail "the installed program lacks libraries its Depends should bring: $missing"
+plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)
+[ -n "$plugin" ] || fail "no Qt platform plugin for X11 came with the package's Depends"
+mapfile -t files < <(dpkg-query -L quorvane)
+echo "-- installed: $(dpkg-query -W -f='${Version}, ${Installed-Size} KiB' quorvane), ${#files[@]} paths"
+
+# Only now what the test drives the program with.
+ensure_packages "${e2e_packages[@]}" >/tmp/e2e-packages.log 2>&1 \
+    || { cat /tmp/e2e-packages.log >&2; fail "the test's own packages could not be installed"; }
+bash tests/e2e/open_links.sh /usr/bin/quorvane
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quorvane >/tmp/purge.log 2>&1 \
+    || { cat /tmp/purge.log >&2; fail "apt-get purge quorvane failed"; }
+status=$(dpkg-query -W -f='${db:Status-Status}' quorvane 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = not-installed ] || fail "after the purge, dpkg has quorvane as $status"
+left=()
+for path in "${files[@]}"; do
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    # Folders such as /usr/share/applications belong to other packages too.
+    [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+    left+=("$path")
+done
+[ ${#left[@]} -eq 0 ] || fail "the purge left files of the package behind: ${left[*]}"
+echo "-- purged: none of its ${#files[@]} paths left but folders other packages share"
