@@ -13,8 +13,9 @@ chooser_y=$((8 + 22 / 2))
 # The list: below the 41 px bar, above the 19 px status bar.
 list_region="1103x588+0+41"
 # Where the first large icon goes: the top-left corner of the list, above
-# the icon's caption.
-first_cell="100x36+1+42"
+# the icon's caption, and narrower than the grid, whose width follows the
+# captions' font (the next icon begins 71 px further on under wine's Tahoma).
+first_cell="64x36+1+42"
 
 start_program
 wid=$(main_window)
