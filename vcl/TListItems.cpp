@@ -1,27 +1,111 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListItems.h"
 
+#include <QVarLengthArray>
+
+#include <cstring>
+
+namespace {
+
+// A count or length takes two characters of an item's block of text.
+quint32 readNumber(const char16_t *at)
+{
+    return quint32(at[0]) | quint32(at[1]) << 16;
+}
+
+void writeNumber(char16_t *at, quint32 value)
+{
+    at[0] = char16_t(value & 0xffff);
+    at[1] = char16_t(value >> 16);
+}
+
+} // namespace
+
 void TListSubItems::Add(const QString &text)
 {
-    texts.append(text);
-    item->changed();
+    TListItem &item = owner->items[size_t(index)];
+    item.setText(std::max(1, item.textCount()), text);
+}
+
+int TListSubItems::Count() const
+{
+    return std::max(0, owner->items[size_t(index)].textCount() - 1);
+}
+
+QString TListSubItems::operator[](int number) const
+{
+    Q_ASSERT_X(number >= 0 && number < Count(), "TListSubItems", "index out of range");
+    return owner->items[size_t(index)].text(number + 1).toString();
+}
+
+QStringList TListSubItems::strings() const
+{
+    const TListItem &item = owner->items[size_t(index)];
+    QStringList result;
+    result.reserve(Count());
+    for (int number = 1; number < item.textCount(); ++number)
+        result.append(item.text(number).toString());
+    return result;
+}
+
+QString TListItem::Caption() const
+{
+    return text(0).toString();
 }
 
 void TListItem::setCaption(const QString &value)
 {
-    caption = value;
-    changed();
+    setText(0, value);
 }
 
 void TListItem::setImageIndex(int value)
 {
     imageIndex = value;
-    changed();
+    SubItems.owner->itemChanged(SubItems.index);
 }
 
-void TListItem::changed()
+int TListItem::textCount() const
 {
-    owner->itemChanged(index);
+    return texts ? int(readNumber(texts.get())) : 0;
+}
+
+QStringView TListItem::text(int number) const
+{
+    if (number >= textCount())
+        return {};
+    const char16_t *block = texts.get();
+    const int count = textCount();
+    qsizetype start = 2 + 2 * qsizetype(count);
+    for (int before = 0; before < number; ++before)
+        start += readNumber(block + 2 + 2 * before);
+    return QStringView(block + start, qsizetype(readNumber(block + 2 + 2 * number)));
+}
+
+void TListItem::setText(int number, QStringView value)
+{
+    // An item is written once, caption first and sub-items after it, so a
+    // new block each time costs less than any room kept for growth.
+    const int oldCount = textCount();
+    const int count = std::max(oldCount, number + 1);
+    QVarLengthArray<QStringView, 4> parts;
+    for (int i = 0; i < count; ++i)
+        parts.append(i == number ? value : text(i));
+
+    qsizetype size = 2 + 2 * qsizetype(count);
+    for (const QStringView part : parts)
+        size += part.size();
+    auto block = std::make_unique<char16_t[]>(size_t(size));
+    writeNumber(block.get(), quint32(count));
+    char16_t *characters = block.get() + 2 + 2 * count;
+    for (int i = 0; i < count; ++i) {
+        const QStringView part = parts[i];
+        writeNumber(block.get() + 2 + 2 * i, quint32(part.size()));
+        if (!part.isEmpty())
+            std::memcpy(characters, part.utf16(), size_t(part.size()) * sizeof(char16_t));
+        characters += part.size();
+    }
+    texts = std::move(block);
+    SubItems.owner->itemChanged(SubItems.index);
 }
 
 TListItems::TListItems(QObject *parent)
@@ -31,20 +115,22 @@ TListItems::TListItems(QObject *parent)
 
 TListItem *TListItems::Add()
 {
-    const int row = Count();
-    beginInsertRows({}, row, row);
-    items.emplace_back(this, row);
-    endInsertRows();
+    items.emplace_back(this, Count());
+    scheduleAnnouncement();
     return &items.back();
 }
 
 void TListItems::Clear()
 {
-    if (items.empty())
+    if (announcedRows == 0) {
+        // The views have not seen any of them.
+        items.clear();
         return;
+    }
     beginResetModel();
     items.clear();
     // A reset tells the views everything; nothing is left to announce.
+    announcedRows = 0;
     lastChanged = -1;
     endResetModel();
 }
@@ -64,36 +150,63 @@ void TListItems::setColumns(const QStringList &captions)
 {
     beginResetModel();
     columns = captions;
+    announcedRows = Count();
+    lastChanged = -1;
     endResetModel();
 }
 
 void TListItems::itemChanged(int row)
 {
+    // Rows still to be inserted are read whole when they are announced.
+    if (row >= announcedRows)
+        return;
     // An item is filled in right after it is added: its caption, its
     // sub-items and its image would each be a signal of their own. They are
     // gathered instead and announced once, when control returns to the event
     // loop. Views read an item's data as they draw it, so they draw it right
     // either way; the announcement is for what they keep of it meanwhile.
-    const bool announcementDue = lastChanged >= firstChanged;
-    firstChanged = announcementDue ? std::min(firstChanged, row) : row;
+    const bool pending = lastChanged >= firstChanged;
+    firstChanged = pending ? std::min(firstChanged, row) : row;
     lastChanged = std::max(lastChanged, row);
-    if (!announcementDue && updateCount == 0)
-        QMetaObject::invokeMethod(this, &TListItems::announceChanges, Qt::QueuedConnection);
+    scheduleAnnouncement();
+}
+
+void TListItems::scheduleAnnouncement()
+{
+    // Each row inserted on its own costs every view a round of bookkeeping;
+    // a fill of many thousands is told to them as one insertion instead.
+    if (announcementPosted || updateCount > 0)
+        return;
+    announcementPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcementPosted = false;
+            announceChanges();
+        },
+        Qt::QueuedConnection);
 }
 
 void TListItems::announceChanges()
 {
-    if (updateCount > 0 || lastChanged < firstChanged)
+    if (updateCount > 0)
         return;
-    const QModelIndex topLeft = index(firstChanged, 0);
-    const QModelIndex bottomRight = index(lastChanged, columnCount() - 1);
-    lastChanged = -1;
-    Q_EMIT dataChanged(topLeft, bottomRight);
+    if (lastChanged >= firstChanged) {
+        const QModelIndex topLeft = index(firstChanged, 0);
+        const QModelIndex bottomRight = index(lastChanged, columnCount() - 1);
+        lastChanged = -1;
+        Q_EMIT dataChanged(topLeft, bottomRight);
+    }
+    if (Count() > announcedRows) {
+        beginInsertRows({}, announcedRows, Count() - 1);
+        announcedRows = Count();
+        endInsertRows();
+    }
 }
 
 int TListItems::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : Count();
+    return parent.isValid() ? 0 : announcedRows;
 }
 
 int TListItems::columnCount(const QModelIndex &parent) const
@@ -110,11 +223,9 @@ QVariant TListItems::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (column == 0)
-            return item.Caption();
-        if (column <= item.SubItems.Count())
-            return item.SubItems[column - 1];
-        return {};
+        if (column < item.textCount())
+            return item.text(column).toString();
+        return column == 0 ? QVariant(QString()) : QVariant();
     case Qt::AccessibleDescriptionRole:
         // What the further columns say, for a view that shows only captions.
         return column == 0 ? QVariant(item.SubItems.strings().join(QLatin1String("; ")))
