@@ -76,6 +76,7 @@ private Q_SLOTS:
     void clearingBeforeTheAnnouncement();
     void itemTexts_data();
     void itemTexts();
+    void textsChangedAgainAndAgain();
     void styleSwitchLeavesTheModelAlone();
     void updateBracketHoldsBackAnnouncements();
     void presentationsMapImageIndexes_data();
@@ -301,6 +302,39 @@ void TestListView::itemTexts()
     QCOMPARE(model.Item(0)->SubItems.Count(), 0);
     QCOMPARE(model.Item(2)->Caption(), QString());
     QCOMPARE(model.Item(2)->SubItems.strings(), QStringList {QStringLiteral("Neighbour's link")});
+}
+
+void TestListView::textsChangedAgainAndAgain()
+{
+    TListItems model;
+    for (int i = 0; i < 3; ++i) {
+        TListItem *item = model.Add();
+        item->setCaption(QStringLiteral("Entry %1").arg(i));
+        item->SubItems.Add(QStringLiteral("https://example.org/%1").arg(i));
+    }
+    TListItem *const first = model.Item(0);
+    // Far more text than the items hold at any one time: a caption that
+    // changes its length moves, and what it leaves behind must be reclaimed
+    // without losing any item's texts.
+    for (int round = 1; round <= 30000; ++round) {
+        first->setCaption(QStringLiteral("Changed %1 times").arg(round)
+            + (round % 2 ? QString() : QStringLiteral(", an even number")));
+        model.Item(1)->setCaption(QString(round % 5 + 1, QLatin1Char('x')));
+        if (round <= 100)
+            model.Item(2)->SubItems.Add(QString::number(round));
+    }
+    QCOMPARE(model.Item(0), first);
+    QCOMPARE(first->Caption(), QStringLiteral("Changed 30000 times, an even number"));
+    QCOMPARE(first->SubItems.strings(), QStringList {QStringLiteral("https://example.org/0")});
+    QCOMPARE(model.Item(1)->Caption(), QStringLiteral("x"));
+    QCOMPARE(
+        model.Item(1)->SubItems.strings(), QStringList {QStringLiteral("https://example.org/1")});
+    const TListItem *last = model.Item(2);
+    QCOMPARE(last->Caption(), QStringLiteral("Entry 2"));
+    QCOMPARE(last->SubItems.Count(), 101);
+    QCOMPARE(last->SubItems[0], QStringLiteral("https://example.org/2"));
+    for (int round = 1; round <= 100; ++round)
+        QCOMPARE(last->SubItems[round], QString::number(round));
 }
 
 void TestListView::styleSwitchLeavesTheModelAlone()

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class TListItem;
 class TListItems;
@@ -62,14 +63,16 @@ private:
     friend class TListSubItems;
     friend class TListItems;
 
-    // The caption and the sub-items, one after the other in one allocation:
-    // how many texts there are, each one's length, then their characters.
+    // The caption and the sub-items, one after the other in the list's text
+    // store: how many texts there are, then each one's length and characters.
     // Null while the item has no text at all.
-    std::unique_ptr<char16_t[]> texts;
+    char16_t *texts = nullptr;
     int imageIndex = -1;
 
     int textCount() const;
     QStringView text(int number) const;
+    // The characters the item's texts take in the store, lengths included.
+    qsizetype textsSize() const;
     // Replaces text number (the caption is 0), or adds one at the end.
     void setText(int number, QStringView value);
 };
@@ -116,7 +119,24 @@ private:
     void scheduleAnnouncement();
     void announceChanges();
 
+    // Room for size characters at the end of the text store.
+    char16_t *allocateTexts(qsizetype size);
+    // Makes room for size more characters after the block at texts when it is
+    // the last in the store; false when the block cannot grow in place.
+    bool growTexts(const char16_t *texts, qsizetype oldSize, qsizetype size);
+    void releaseTexts(qsizetype size);
+    void compactTexts();
+
     std::deque<TListItem> items;
+    // The items' texts, in blocks of a few thousand items each: one allocation
+    // for many items instead of one an item, with no bookkeeping of its own
+    // in between. Blocks never move while an item points into them.
+    std::vector<std::unique_ptr<char16_t[]>> textBlocks;
+    char16_t *textEnd = nullptr;
+    qsizetype textRoom = 0;
+    // What items' earlier texts, since replaced, leave unused in the store.
+    qsizetype unusedText = 0;
+    qsizetype usedText = 0;
     QStringList columns;
     int updateCount = 0;
     bool announcementPosted = false;
