@@ -3,13 +3,16 @@
 // four view styles, with catalogues of 1,000, 10,000 and 100,000 entries. Each
 // catalogue is a resource file, built with the benchmark and registered in
 // place of the one the program carries, so the window reads it exactly as it
-// reads its own.
+// reads its own. The window is made as the program makes it at start-up: in
+// the program's style, created (FormCreate fills the list), shown, and drawn
+// once it is exposed; createWindow/28 is the shipped catalogue.
 
 #include "ui/Unit1.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
 #include "vcl/TImageList.h"
 #include "vcl/TListView.h"
+#include "vcl/TStyleManager.h"
 
 #include "CatalogReplacement.h"
 #include "MedianReporter.h"
@@ -17,11 +20,13 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,6 +37,9 @@ QString catalogResource(int entries)
     return QStringLiteral(QUORVANE_CATALOGS "/entries-%1" QUORVANE_CATALOG_SUFFIX).arg(entries);
 }
 
+// The number of entries in the catalogue the program carries.
+constexpr int shippedEntries = 28;
+
 // Lets the window lay out and paint what changed, as the event loop would.
 void show(TForm1 *form)
 {
@@ -39,11 +47,15 @@ void show(TForm1 *form)
     form->repaint();
 }
 
+// As Application->Run() shows the main window; the event loop then runs until
+// the window is exposed.
 std::unique_ptr<TForm1> createShownForm()
 {
     Application->CreateForm(Form1);
     std::unique_ptr<TForm1> form(Form1);
     form->show();
+    while (!form->windowHandle() || !form->windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     show(form.get());
     return form;
 }
@@ -57,8 +69,11 @@ void pick(TForm1 *form, int item)
 
 void createWindow(benchmark::State &state)
 {
-    const CatalogReplacement catalog(catalogResource(int(state.range(0))));
-    if (!catalog.isRegistered()) {
+    const int entries = int(state.range(0));
+    std::optional<CatalogReplacement> catalog;
+    if (entries != shippedEntries)
+        catalog.emplace(catalogResource(entries));
+    if (catalog && !catalog->isRegistered()) {
         state.SkipWithError("the catalogue's resource file is missing");
         return;
     }
@@ -135,6 +150,7 @@ BENCHMARK(fillList)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(createWindow)
+    ->Arg(shippedEntries)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
@@ -150,6 +166,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // As the program's main() does before it creates its window.
+    if (!TStyleManager::TrySetStyle(QStringLiteral("Silver"), false)) {
+        std::fprintf(stderr, "the program's style is missing\n");
+        return 1;
+    }
     // The offscreen platform warns about every window it cannot resize for
     // its content; that says nothing about the program.
     QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
@@ -170,6 +191,8 @@ int main(int argc, char **argv)
             std::printf("  %-44s %8.2f ms / %8.2f ms = %5.2fx\n", (large + " vs " + small).c_str(),
                 to * 1e3, from * 1e3, to / from);
     };
+    std::printf("\nThe window with 100,000 entries against the shipped %d\n", shippedEntries);
+    growth("createWindow/100000", "createWindow/" + std::to_string(shippedEntries));
     std::printf("\nGrowth, 10x the entries (linear growth is 10x)\n");
     growth("fillList/10000", "fillList/1000");
     growth("fillList/100000", "fillList/10000");

@@ -70,8 +70,13 @@ class TestListView : public QObject
 
 private Q_SLOTS:
     void modelPassesTheTester();
-    void signalsPerAddedItem_data();
-    void signalsPerAddedItem();
+    void oneInsertionPerFill_data();
+    void oneInsertionPerFill();
+    void addingToAShownList();
+    void clearingBeforeTheAnnouncement();
+    void itemTexts_data();
+    void itemTexts();
+    void textsChangedAgainAndAgain();
     void styleSwitchLeavesTheModelAlone();
     void updateBracketHoldsBackAnnouncements();
     void presentationsMapImageIndexes_data();
@@ -103,40 +108,57 @@ void TestListView::modelPassesTheTester()
     QCOMPARE(list.Items->columnCount(), 2);
 }
 
-void TestListView::signalsPerAddedItem_data()
+void TestListView::oneInsertionPerFill_data()
 {
     QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("bracketed");
 
-    QTest::newRow("one item") << 1;
-    QTest::newRow("a catalogue's worth") << 28;
-    QTest::newRow("thousands") << 5000;
+    QTest::newRow("one item") << 1 << false;
+    QTest::newRow("a catalogue's worth") << 28 << false;
+    QTest::newRow("thousands") << 5000 << false;
+    QTest::newRow("thousands in an update bracket") << 5000 << true;
 }
 
-void TestListView::signalsPerAddedItem()
+void TestListView::oneInsertionPerFill()
 {
     QFETCH(int, items);
+    QFETCH(bool, bracketed);
     ListFixture fixture;
-    const TListItems *model = fixture.list.Items;
+    TListItems *model = fixture.list.Items;
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy aboutToInsert(model, &QAbstractItemModel::rowsAboutToBeInserted);
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
 
+    if (bracketed)
+        model->BeginUpdate();
     fill(fixture.list, items);
-    // The items' captions, links and pictures are announced on the next turn
-    // of the event loop, all in one.
-    QCOMPARE(changed.size(), 0);
-    QTRY_COMPARE(changed.size(), 1);
 
-    QCOMPARE(inserted.size(), items);
-    for (int row = 0; row < items; ++row) {
-        QCOMPARE(inserted[row][1].toInt(), row);
-        QCOMPARE(inserted[row][2].toInt(), row);
+    // The list's own members know every item at once; the views learn of
+    // them only with their announcement.
+    QCOMPARE(model->Count(), items);
+    QCOMPARE(model->Item(items - 1)->Caption(), QStringLiteral("Entry %1").arg(items - 1));
+    QCOMPARE(model->Item(items - 1)->SubItems[0],
+        QStringLiteral("https://example.org/%1").arg(items - 1));
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(inserted.size(), 0);
+
+    if (bracketed) {
+        QCoreApplication::processEvents();
+        QCOMPARE(inserted.size(), 0);
+        model->EndUpdate();
+        QCOMPARE(inserted.size(), 1);
+    } else {
+        QTRY_COMPARE(inserted.size(), 1);
     }
-    const auto topLeft = changed[0][0].value<QModelIndex>();
-    const auto bottomRight = changed[0][1].value<QModelIndex>();
-    QCOMPARE(topLeft, model->index(0, 0));
-    QCOMPARE(bottomRight, model->index(items - 1, 1));
+    QCOMPARE(aboutToInsert.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 0);
+    QCOMPARE(inserted[0][2].toInt(), items - 1);
+    QCOMPARE(model->rowCount(), items);
+    // Rows are inserted with their data: nothing more to announce about them.
+    QCOMPARE(changed.size(), 0);
     QCOMPARE(reset.size(), 0);
     QCOMPARE(layout.size(), 0);
 
@@ -146,6 +168,173 @@ void TestListView::signalsPerAddedItem()
     QCOMPARE(last.siblingAtColumn(1).data().toString(),
         QStringLiteral("https://example.org/%1").arg(items - 1));
     QCOMPARE(last.data(TListItems::ImageIndexRole).toInt(), (items - 1) % 2);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestListView::addingToAShownList()
+{
+    ListFixture fixture;
+    TListView &list = fixture.list;
+    TListItems *model = list.Items;
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(fixture.showFilled(10));
+    list.selectionModel()->select(
+        model->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(list.Selected(), model->Item(3));
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    fill(list, 5);
+    model->Item(1)->setCaption(QStringLiteral("Changed"));
+    model->Item(12)->setCaption(QStringLiteral("Not yet shown"));
+    QCOMPARE(model->Count(), 15);
+    QCOMPARE(model->rowCount(), 10);
+    QCOMPARE(list.Selected(), model->Item(3));
+    QCOMPARE(model->Item(12)->Index(), 12);
+    QCOMPARE(model->Item(12)->Caption(), QStringLiteral("Not yet shown"));
+
+    QTRY_COMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 10);
+    QCOMPARE(inserted[0][2].toInt(), 14);
+    // Only the row the views already knew is announced as changed.
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].value<QModelIndex>(), model->index(1, 0));
+    QCOMPARE(changed[0][1].value<QModelIndex>(), model->index(1, 1));
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Changed"));
+    QCOMPARE(model->index(12, 0).data().toString(), QStringLiteral("Not yet shown"));
+    QCOMPARE(list.Selected(), model->Item(3));
+    QCOMPARE(list.view()->model()->rowCount(), 15);
+}
+
+void TestListView::clearingBeforeTheAnnouncement()
+{
+    ListFixture fixture;
+    TListItems *model = fixture.list.Items;
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+    fill(fixture.list, 3);
+    fixture.list.Clear();
+    QCOMPARE(model->Count(), 0);
+    QCOMPARE(model->rowCount(), 0);
+    fill(fixture.list, 2);
+    QCOMPARE(model->Item(1)->Index(), 1);
+
+    // The views never saw the first three: only the last two reach them.
+    QTRY_COMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 0);
+    QCOMPARE(inserted[0][2].toInt(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Entry 1"));
+}
+
+void TestListView::itemTexts_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("subItems");
+    QTest::addColumn<bool>("captionLast");
+
+    const QString link = QStringLiteral("https://example.org/a");
+    QTest::newRow("caption and link") << QStringLiteral("Entry") << QStringList {link} << false;
+    QTest::newRow("caption set after the link")
+        << QStringLiteral("Entry") << QStringList {link} << true;
+    QTest::newRow("no sub-items") << QStringLiteral("Entry") << QStringList {} << false;
+    QTest::newRow("empty caption") << QString() << QStringList {link} << false;
+    QTest::newRow("empty texts") << QString() << QStringList {QString(), QString()} << true;
+    QTest::newRow("three sub-items")
+        << QStringLiteral("Entry") << QStringList {link, QStringLiteral("b"), QStringLiteral("c")}
+        << true;
+    QTest::newRow("beyond the basic plane")
+        << QStringLiteral("Gr\u00fc\u00dfe \U0001F600")
+        << QStringList {QStringLiteral("\u00e9=\u00e8")} << false;
+    QTest::newRow("longer than 65,535 characters")
+        << QString(70000, QLatin1Char('d')) << QStringList {QString(66000, QLatin1Char('l'))}
+        << true;
+}
+
+void TestListView::itemTexts()
+{
+    QFETCH(QString, caption);
+    QFETCH(QStringList, subItems);
+    QFETCH(bool, captionLast);
+    TListItems model;
+    model.setColumns({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+        QStringLiteral("D"), QStringLiteral("E")});
+    model.Add()->setCaption(QStringLiteral("Neighbour"));
+    TListItem *item = model.Add();
+    model.Add()->SubItems.Add(QStringLiteral("Neighbour's link"));
+
+    if (captionLast)
+        item->setCaption(QStringLiteral("First caption"));
+    else
+        item->setCaption(caption);
+    for (const QString &text : subItems)
+        item->SubItems.Add(text);
+    if (captionLast)
+        item->setCaption(caption);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(item->Caption(), caption);
+    QCOMPARE(item->SubItems.Count(), subItems.size());
+    for (int i = 0; i < subItems.size(); ++i)
+        QCOMPARE(item->SubItems[i], subItems[i]);
+    QCOMPARE(item->SubItems.strings(), subItems);
+
+    const QModelIndex row = model.index(1, 0);
+    QCOMPARE(row.data().toString(), caption);
+    for (int column = 1; column < model.columnCount(); ++column) {
+        const QVariant shown = row.siblingAtColumn(column).data();
+        if (column <= subItems.size())
+            QCOMPARE(shown.toString(), subItems[column - 1]);
+        else
+            QVERIFY(!shown.isValid());
+    }
+    QCOMPARE(
+        row.data(Qt::AccessibleDescriptionRole).toString(), subItems.join(QStringLiteral("; ")));
+
+    // The neighbours keep their own.
+    QCOMPARE(model.Item(0)->Caption(), QStringLiteral("Neighbour"));
+    QCOMPARE(model.Item(0)->SubItems.Count(), 0);
+    QCOMPARE(model.Item(2)->Caption(), QString());
+    QCOMPARE(model.Item(2)->SubItems.strings(), QStringList {QStringLiteral("Neighbour's link")});
+}
+
+void TestListView::textsChangedAgainAndAgain()
+{
+    TListItems model;
+    for (int i = 0; i < 3; ++i) {
+        TListItem *item = model.Add();
+        item->setCaption(QStringLiteral("Entry %1").arg(i));
+        item->SubItems.Add(QStringLiteral("https://example.org/%1").arg(i));
+    }
+    TListItem *const first = model.Item(0);
+    // Far more text than the items hold at any one time: a caption that
+    // changes its length moves, and what it leaves behind must be reclaimed
+    // without losing any item's texts.
+    for (int round = 1; round <= 30000; ++round) {
+        first->setCaption(QStringLiteral("Changed %1 times").arg(round)
+            + (round % 2 ? QString() : QStringLiteral(", an even number")));
+        model.Item(1)->setCaption(QString(round % 5 + 1, QLatin1Char('x')));
+        if (round <= 100)
+            model.Item(2)->SubItems.Add(QString::number(round));
+    }
+    QCOMPARE(model.Item(0), first);
+    QCOMPARE(first->Caption(), QStringLiteral("Changed 30000 times, an even number"));
+    QCOMPARE(first->SubItems.strings(), QStringList {QStringLiteral("https://example.org/0")});
+    QCOMPARE(model.Item(1)->Caption(), QStringLiteral("x"));
+    QCOMPARE(
+        model.Item(1)->SubItems.strings(), QStringList {QStringLiteral("https://example.org/1")});
+    const TListItem *last = model.Item(2);
+    QCOMPARE(last->Caption(), QStringLiteral("Entry 2"));
+    QCOMPARE(last->SubItems.Count(), 101);
+    QCOMPARE(last->SubItems[0], QStringLiteral("https://example.org/2"));
+    for (int round = 1; round <= 100; ++round)
+        QCOMPARE(last->SubItems[round], QString::number(round));
 }
 
 void TestListView::styleSwitchLeavesTheModelAlone()

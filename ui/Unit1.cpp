@@ -68,6 +68,10 @@ void TForm1::FillCatalogList()
     TStringList Strings;
     LoadCatalogStrings(Strings);
     ListView1->Clear();
+    // The views learn of the whole catalogue at once, before the window is
+    // first shown, rather than of each entry on its own.
+    ListView1->Items->BeginUpdate();
+    const auto finally = qScopeGuard([this] { ListView1->Items->EndUpdate(); });
     for (const QStringView line : Strings) {
         const CatalogEntry entry = SplitCatalogLine(line);
         TListItem *Item = ListView1->Items->Add();

@@ -5,29 +5,38 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 class TListItem;
 class TListItems;
 
-// The texts of an item's further columns.
+// The texts of an item's further columns. They are kept with the item's
+// caption, in the item's one block of text.
 class TListSubItems
 {
 public:
-    explicit TListSubItems(TListItem *item)
-        : item(item)
-    {
-    }
     TListSubItems(const TListSubItems &) = delete;
     TListSubItems &operator=(const TListSubItems &) = delete;
 
     void Add(const QString &text);
-    int Count() const { return int(texts.size()); }
-    const QString &operator[](int index) const { return texts.at(index); }
-    const QStringList &strings() const { return texts; }
+    int Count() const;
+    QString operator[](int index) const;
+    QStringList strings() const;
 
 private:
-    TListItem *item;
-    QStringList texts;
+    friend class TListItem;
+    friend class TListItems;
+    TListSubItems(TListItems *owner, int index)
+        : owner(owner)
+        , index(index)
+    {
+    }
+
+    // What the item needs to reach its texts and report its changes lives
+    // here, where the sub-items need it too, rather than twice.
+    TListItems *owner;
+    int index;
 };
 
 // One entry of a list. Items live in their list's storage, so a pointer to one
@@ -36,36 +45,46 @@ class TListItem
 {
 public:
     TListItem(TListItems *owner, int index)
-        : SubItems(this)
-        , owner(owner)
-        , index(index)
+        : SubItems(owner, index)
     {
     }
     TListItem(const TListItem &) = delete;
     TListItem &operator=(const TListItem &) = delete;
 
-    const QString &Caption() const { return caption; }
+    QString Caption() const;
     void setCaption(const QString &value);
     int ImageIndex() const { return imageIndex; }
     void setImageIndex(int value);
-    int Index() const { return index; }
+    int Index() const { return SubItems.index; }
 
     TListSubItems SubItems;
 
 private:
     friend class TListSubItems;
-    void changed();
+    friend class TListItems;
 
-    TListItems *owner;
-    int index;
+    // The caption and the sub-items, one after the other in the list's text
+    // store: how many texts there are, then each one's length and characters.
+    // Null while the item has no text at all.
+    char16_t *texts = nullptr;
     int imageIndex = -1;
-    QString caption;
+
+    int textCount() const;
+    QStringView text(int number) const;
+    // The characters the item's texts take in the store, lengths included.
+    qsizetype textsSize() const;
+    // Replaces text number (the caption is 0), or adds one at the end.
+    void setText(int number, QStringView value);
 };
 
 // The items of a list as a table: a row an item, its caption in the first
 // column and its sub-items in the next, the columns' captions as header data.
 // It knows nothing of the views that show it: an item's picture is given as
 // the index of its image, which each view maps to an image list of its own.
+//
+// Added items are announced to the views together, in one insertion, on the
+// next turn of the event loop or when the outermost update bracket closes;
+// Count() and Item() know them at once, rowCount() once they are announced.
 class TListItems : public QAbstractTableModel
 {
     Q_OBJECT
@@ -95,13 +114,36 @@ public:
 
 private:
     friend class TListItem;
+    friend class TListSubItems;
     void itemChanged(int row);
+    void scheduleAnnouncement();
     void announceChanges();
 
+    // Room for size characters at the end of the text store.
+    char16_t *allocateTexts(qsizetype size);
+    // Makes room for size more characters after the block at texts when it is
+    // the last in the store; false when the block cannot grow in place.
+    bool growTexts(const char16_t *texts, qsizetype oldSize, qsizetype size);
+    void releaseTexts(qsizetype size);
+    void compactTexts();
+
     std::deque<TListItem> items;
+    // The items' texts, in blocks of a few thousand items each: one allocation
+    // for many items instead of one an item, with no bookkeeping of its own
+    // in between. Blocks never move while an item points into them.
+    std::vector<std::unique_ptr<char16_t[]>> textBlocks;
+    char16_t *textEnd = nullptr;
+    qsizetype textRoom = 0;
+    // What items' earlier texts, since replaced, leave unused in the store.
+    qsizetype unusedText = 0;
+    qsizetype usedText = 0;
     QStringList columns;
     int updateCount = 0;
-    // The rows changed since the views were last told, or an empty range.
+    bool announcementPosted = false;
+    // The rows the views know of; the items after them are still to be
+    // announced.
+    int announcedRows = 0;
+    // The known rows changed since the views were last told, or an empty range.
     int firstChanged = 0;
     int lastChanged = -1;
 };

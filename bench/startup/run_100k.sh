@@ -1,26 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Start-up with a 100,000-line catalogue built in: generates the catalogue
-# with make_catalog (lines "Entry-42=https://example.org/entries/42", CR LF
-# between lines), configures and builds Quorvane with it in a build directory
-# of its own (default build/bench-100k, optimised as the bench preset), then
-# prints the median time from start to window mapped over RUNS runs (default
-# 7, after one discarded warm-up run). Goal: within 1 s.
+# Start-up with a 100,000-line catalogue built in, against the program with
+# its shipped catalogue: generates the catalogue with make_catalog (lines
+# "Entry-42=https://example.org/entries/42", CR LF between lines), configures
+# and builds Quorvane with it in a build directory of its own (default
+# build/bench-100k, optimised as the bench preset), then starts the two
+# alternately under one Xvfb, RUNS times each (default 9) after one discarded
+# warm-up run each, through startup_probe as run.sh does. Both take the whole
+# path of a start: the window created, FormCreate filling the list, the
+# window shown.
 #
-#   bash bench/startup/run_100k.sh STARTUP_PROBE MAKE_CATALOG [RUNS]
+# Prints the medians and, from them: the 100,000-entry start over the shipped
+# one (goal 1.5x or less), and the peak memory each entry adds (goal 300
+# bytes or less).
+#
+#   bash bench/startup/run_100k.sh STARTUP_PROBE MAKE_CATALOG QUORVANE [RUNS]
 #   (or: cmake --build --preset bench --target startup_bench_100k)
 source "$(dirname "$0")/common.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 STARTUP_PROBE MAKE_CATALOG [RUNS]" >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: $0 STARTUP_PROBE MAKE_CATALOG QUORVANE [RUNS]" >&2; exit 2; }
 STARTUP_PROBE=$(realpath "$1")
 MAKE_CATALOG=$(realpath "$2")
-RUNS=${3:-7}
+SHIPPED=$(realpath "$3")
+RUNS=${4:-9}
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BENCH_100K_DIR:-$SOURCE/build/bench-100k}
+ENTRIES=100000
+SHIPPED_ENTRIES=$(grep -c '=' "$SOURCE/resources/catalog.txt")
 
 mkdir -p "$BUILD"
 catalog="$BUILD/catalog-100k.txt"
-"$MAKE_CATALOG" 100000 "$catalog"
+"$MAKE_CATALOG" "$ENTRIES" "$catalog"
 
 cmake -S "$SOURCE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DQUORVANE_BENCH=OFF -DQUORVANE_CATALOG="$catalog" >/dev/null
@@ -29,13 +39,31 @@ QUORVANE="$BUILD/app/quorvane"
 
 begin_bench
 measure warmup "$QUORVANE"
+measure warmup "$SHIPPED"
 for ((i = 0; i < RUNS; i++)); do
-    measure big "$QUORVANE"
+    if ((i % 2 == 0)); then
+        measure big "$QUORVANE"
+        measure shipped "$SHIPPED"
+    else
+        measure shipped "$SHIPPED"
+        measure big "$QUORVANE"
+    fi
 done
 
-map=$(median big 2)
-echo "100,000-line catalogue, $RUNS runs on Xvfb $DISPLAY"
-printf 'median start to window mapped:     %8.1f ms\n' "$map"
-printf 'median start to answering a ping:  %8.1f ms\n' "$(median big 3)"
-printf 'median peak memory (max RSS):      %8.0f KiB\n' "$(median big 5)"
-echo "goal window mapped within 1000 ms: $(verdict "$map" 1000)"
+b_map=$(median big 2) s_map=$(median shipped 2)
+b_ready=$(median big 3) s_ready=$(median shipped 3)
+b_rss=$(median big 5) s_rss=$(median shipped 5)
+map_ratio=$(ratio "$b_map" "$s_map")
+per_entry=$(awk -v b="$b_rss" -v s="$s_rss" -v n="$((ENTRIES - SHIPPED_ENTRIES))" \
+    'BEGIN { printf "%.0f", (b - s) * 1024 / n }')
+
+echo "runs: $RUNS each, on Xvfb $DISPLAY"
+printf '%-34s %10s %10s %7s\n' "median" "$ENTRIES" "$SHIPPED_ENTRIES" ratio
+printf '%-34s %10.1f %10.1f %7s\n' "start to window mapped (ms)" "$b_map" "$s_map" "$map_ratio"
+printf '%-34s %10.1f %10.1f %7s\n' "start to answering a ping (ms)" "$b_ready" "$s_ready" \
+    "$(ratio "$b_ready" "$s_ready")"
+printf '%-34s %10.0f %10.0f %7s\n' "peak memory, max RSS (KiB)" "$b_rss" "$s_rss" \
+    "$(ratio "$b_rss" "$s_rss")"
+printf 'peak memory per added entry:       %8s bytes\n' "$per_entry"
+echo "goal start-up <= 1.5x the shipped one: $(verdict "$map_ratio" 1.5);" \
+    "goal <= 300 bytes an entry: $(verdict "$per_entry" 300)"

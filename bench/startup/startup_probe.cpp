@@ -12,7 +12,11 @@
 //   maxrss_kb the peak resident set over the whole run, from wait4().
 // Prints one line of key=value pairs; exits non-zero on any failure.
 //
-//   startup_probe [--timeout SECONDS] PROGRAM [ARGUMENTS...]
+//   startup_probe [--timeout SECONDS] [--on-map COMMAND] PROGRAM [ARGUMENTS...]
+//
+// --on-map runs the shell command COMMAND, with the program's process id as
+// "$1", the moment the window is mapped, and waits for it before going on: a
+// profiler can then be told to dump what it has counted up to there.
 
 #include <xcb/xcb.h>
 
@@ -118,13 +122,18 @@ long statusKb(pid_t pid, const char *field)
 int main(int argc, char **argv)
 {
     double timeoutS = 30;
+    const char *onMap = nullptr;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--timeout") == 0) {
-        timeoutS = std::atof(argv[2]);
-        first = 3;
+    for (; first + 1 < argc; first += 2) {
+        if (std::strcmp(argv[first], "--timeout") == 0)
+            timeoutS = std::atof(argv[first + 1]);
+        else if (std::strcmp(argv[first], "--on-map") == 0)
+            onMap = argv[first + 1];
+        else
+            break;
     }
     if (first >= argc)
-        die("usage: startup_probe [--timeout SECONDS] PROGRAM [ARGUMENTS...]");
+        die("usage: startup_probe [--timeout SECONDS] [--on-map COMMAND] PROGRAM [ARGUMENTS...]");
 
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
@@ -181,6 +190,21 @@ int main(int argc, char **argv)
             }
         }
         std::free(event);
+    }
+
+    if (onMap) {
+        const std::string processId = std::to_string(pid);
+        const char *shellArguments[] = {"sh", "-c", onMap, "sh", processId.c_str(), nullptr};
+        pid_t shell = 0;
+        int shellStatus = 0;
+        if (posix_spawnp(
+                &shell, "sh", nullptr, nullptr, const_cast<char **>(shellArguments), environ)
+                != 0
+            || waitpid(shell, &shellStatus, 0) != shell || !WIFEXITED(shellStatus)
+            || WEXITSTATUS(shellStatus) != 0) {
+            kill(pid, SIGKILL);
+            die(std::string("the command on map failed: ") + onMap);
+        }
     }
 
     // Ready: the window answers a ping.
