@@ -50,6 +50,9 @@ QString testCatalog(const QString &name)
 
 const QString discussionCaption
     = QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions ");
+// The label's target, trailing blank and all, as the opener receives it.
+const QByteArray discussionTarget
+    = OpenerStandIn::asReceived("https://github.com/quorvane/quorvane/discussions ");
 
 std::unique_ptr<TForm1> createForm()
 {
@@ -245,8 +248,7 @@ private:
     {
         QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
         QTRY_COMPARE(opener.calls().size(), 1);
-        QCOMPARE(opener.finishedCalls(),
-            OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
+        QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
     }
 
     std::unique_ptr<TForm1> form;
@@ -644,8 +646,7 @@ void TestMainWindow::labelClickOpensDiscussion_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QByteArray>("target");
 
-    QTest::newRow("as shipped") << discussionCaption
-                                << QByteArray("https://github.com/quorvane/quorvane/discussions ");
+    QTest::newRow("as shipped") << discussionCaption << discussionTarget;
     QTest::newRow("twice") << "Link: https://example.org/Link: more"
                            << QByteArray("https://example.org/more");
     // What is left is still a web address, which every platform's shell opens.
@@ -868,8 +869,7 @@ void TestMainWindow::labelKeys()
     QTest::keyClick(form->Label1, Qt::Key_A);
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.finishedCalls(),
-        OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
 }
 
 void TestMainWindow::labelDoubleClickOpensOnce()
@@ -893,8 +893,7 @@ void TestMainWindow::labelDoubleClickOpensOnce()
 
     QCOMPARE(clicks, 1);
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.finishedCalls(),
-        OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
 }
 
 void TestMainWindow::labelFocusFrame()
@@ -996,8 +995,7 @@ void TestMainWindow::labelIsALink()
     actions->doAction(QAccessibleActionInterface::pressAction());
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.finishedCalls(),
-        OpenerStandIn::Calls {{"https://github.com/quorvane/quorvane/discussions "}});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
 }
 
 void TestMainWindow::everyFocusableControlHasAName()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -67,6 +69,21 @@ public:
     }
     OpenerStandIn(const OpenerStandIn &) = delete;
     OpenerStandIn &operator=(const OpenerStandIn &) = delete;
+
+    // A target as the stand-in receives it. Wine from 10.0 on trims the blanks
+    // at an address's ends before it starts the address's handler, where wine
+    // 8.0 handed them on; on Linux the target arrives as the program passed it.
+    static QByteArray asReceived(const QByteArray &target)
+    {
+#ifdef _WIN32
+        using WineVersion = const char *(*)();
+        const auto wineVersion = reinterpret_cast<WineVersion>(
+            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"));
+        if (wineVersion && std::atoi(wineVersion()) >= 10)
+            return target.trimmed();
+#endif
+        return target;
+    }
 
     // The arguments of every whole call recorded so far, oldest first.
     Calls calls() const
