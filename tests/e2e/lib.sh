@@ -26,6 +26,24 @@ CAPTURES=0
 # Process groups of the services a scenario starts (buses), ended on exit.
 SERVICE_GROUPS=()
 
+# The catalogue the program was built with (E2E_CATALOG), read here on its
+# own rather than through the program: how many lines it has, and the first
+# line's description and link (split at its first equals sign).
+read_catalog() {
+    local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
+    local first=
+    CATALOG_LINES=$(awk 'END { print NR }' "$file")
+    IFS= read -r first <"$file" || true
+    first=${first%$'\r'}
+    if [[ $first == *=* ]]; then
+        FIRST_DESCRIPTION=${first%%=*}
+        FIRST_LINK=${first#*=}
+    else
+        FIRST_DESCRIPTION=
+        FIRST_LINK=$first
+    fi
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1

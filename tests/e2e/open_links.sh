@@ -7,6 +7,7 @@
 # action calls the opener exactly once, with that one argument.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+read_catalog
 
 # The report's header starts at y=41 and is about 20 px tall; the first row
 # follows, 17 to 20 px tall: y=69 falls in it either way. x=50 is on its text.
@@ -22,7 +23,7 @@ wid=$(main_window)
 capture_settled "$wid" "$WORK/report.png"
 
 click_at "$first_row_x" "$first_row_y" "$wid" 2
-expect_one_open "$wid" "https://github.com/torvalds/linux"
+expect_one_open "$wid" "$FIRST_LINK"
 
 click_at "$label_x" "$label_y" "$wid"
 expect_one_open "$wid" "${E2E_LABEL_TARGET-https://github.com/quorvane/quorvane/discussions }"

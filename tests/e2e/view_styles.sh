@@ -6,6 +6,7 @@
 # on that icon opens the first catalogue entry's link, exactly once.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+read_catalog
 
 # The chooser: x=74, y=8, 145 x 22; its items are Icon, SmallIcon, List, Report.
 chooser_x=$((74 + 145 / 2))
@@ -41,6 +42,6 @@ icon_y=$((42 + box_y + box_h / 2))
 note "first icon: $box_w x $box_h, centre at $icon_x,$icon_y"
 
 click_at "$icon_x" "$icon_y" "$wid" 2
-expect_one_open "$wid" "https://github.com/torvalds/linux"
+expect_one_open "$wid" "$FIRST_LINK"
 
 close_and_expect_success "$wid"
