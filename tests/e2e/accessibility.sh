@@ -5,8 +5,8 @@
 # chooser a combo box named "View style", and the discussion page's label a
 # link whose default action opens the page, exactly once, as a click does.
 source "$(dirname "$0")/lib.sh"
-e2e_begin "$@"
 read_catalog
+e2e_begin "$@"
 start_accessibility
 
 start_program

@@ -28,11 +28,16 @@ SERVICE_GROUPS=()
 
 # The catalogue the program was built with (E2E_CATALOG), read here on its
 # own rather than through the program: how many lines it has, and the first
-# line's description and link (split at its first equals sign).
+# line's description and link (split at its first equals sign). A catalogue
+# with no entry to click skips the scenario (status 77).
 read_catalog() {
     local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
     local first=
     CATALOG_LINES=$(awk 'END { print NR }' "$file")
+    if [ "$CATALOG_LINES" -eq 0 ]; then
+        echo "skipped: the catalogue $file has no entry"
+        exit 77
+    fi
     IFS= read -r first <"$file" || true
     first=${first%$'\r'}
     if [[ $first == *=* ]]; then

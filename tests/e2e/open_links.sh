@@ -6,8 +6,8 @@
 # page, the label's target passed unchanged (trailing blank included); each
 # action calls the opener exactly once, with that one argument.
 source "$(dirname "$0")/lib.sh"
-e2e_begin "$@"
 read_catalog
+e2e_begin "$@"
 
 # The report's header starts at y=41 and is about 20 px tall; the first row
 # follows, 17 to 20 px tall: y=69 falls in it either way. x=50 is on its text.

@@ -5,8 +5,8 @@
 # showed before, a 32 px icon sits at its top-left corner, and a double-click
 # on that icon opens the first catalogue entry's link, exactly once.
 source "$(dirname "$0")/lib.sh"
-e2e_begin "$@"
 read_catalog
+e2e_begin "$@"
 
 # The chooser: x=74, y=8, 145 x 22; its items are Icon, SmallIcon, List, Report.
 chooser_x=$((74 + 145 / 2))
