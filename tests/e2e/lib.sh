@@ -274,13 +274,13 @@ close_and_expect_success() {
     local took=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
     wait "$APP_PID" || status=$?
     forget_program "$APP_PID"
-    [ "$status" -eq 0 ] || fail "program ended with exit status $status"
     # Under wine an exit status tells too little: a program that dies can end
     # with 0. Wine reports every unhandled exception on standard error,
     # whatever WINEDEBUG asks for.
     local log="$WORK/program.$APP_RUNS.log" died
     if died=$(grep -m 1 '^wine: Unhandled' "$log"); then
-        fail "program died: $died"
+        fail "program died: $died (exit status $status)"
     fi
+    [ "$status" -eq 0 ] || fail "program ended with exit status $status"
     note "closed; ended with exit status 0 within $took ms"
 }

@@ -14,16 +14,16 @@
 // (failOnWarning in each test's init()). Call it once QtTest has started.
 inline void dropOffscreenPlatformWarnings()
 {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return;
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
                                           const QString &text) {
         static const QStringList limits = {QStringLiteral("This plugin does not support raise()"),
             QStringLiteral("This plugin does not support grabbing the keyboard"),
             QStringLiteral("This plugin does not support propagateSizeHints()")};
-        if (type == QtWarningMsg && QGuiApplication::platformName() == QLatin1String("offscreen")
-            && limits.contains(text)) {
+        if (type == QtWarningMsg && limits.contains(text))
             return;
-        }
         previous(type, context, text);
     });
 }
