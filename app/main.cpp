@@ -13,6 +13,5 @@ int main(int argc, char *argv[])
     Application->MainFormOnTaskBar = true;
     TStyleManager::TrySetStyle(QStringLiteral("Silver"));
     Application->CreateForm(Form1);
-    Application->Run();
-    return 0;
+    return Application->Run();
 }

@@ -70,7 +70,7 @@ from_source() {
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     # shellcheck source=deps.sh
     source "$here/deps.sh"
-    ensure_packages "${build_packages[@]}" "${windows_packages[@]}" perl
+    ensure_packages "${build_packages[@]}" "${windows_packages[@]}"
 
     # moc, rcc and uic come from the host's Qt, so the Windows Qt is built
     # from the very same Debian source.

@@ -1,50 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogReplacement.h"
+#include "ProjectsCatalog.h"
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/Exception.h"
 #include "vcl/TResourceStream.h"
 #include "vcl/TStringList.h"
 
+#include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTest>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
-
-// The catalogue this build ships, in order.
-const QList<CatalogEntry> shippedEntries = {
-    {"Linux kernel", "https://github.com/torvalds/linux"},
-    {"CPython", "https://github.com/python/cpython"},
-    {"Node.js", "https://github.com/nodejs/node"},
-    {"PostgreSQL", "https://git.postgresql.org/gitweb/?p=postgresql.git"},
-    {"Kubernetes", "https://github.com/kubernetes/kubernetes"},
-    {"TensorFlow", "https://github.com/tensorflow/tensorflow"},
-    {"Django", "https://github.com/django/django"},
-    {"Rails", "https://github.com/rails/rails"},
-    {"Redis", "https://github.com/redis/redis"},
-    {"SQLite", "https://github.com/sqlite/sqlite"},
-    {"Blender", "https://projects.blender.org/blender/blender"},
-    {"FFmpeg", "https://github.com/FFmpeg/FFmpeg"},
-    {"Inkscape", "https://gitlab.com/inkscape/inkscape"},
-    {"VSCode", "https://github.com/microsoft/vscode"},
-    {"React", "https://github.com/facebook/react"},
-    {"Vue.js", "https://github.com/vuejs/core"},
-    {"Angular", "https://github.com/angular/angular"},
-    {"TypeScript", "https://github.com/microsoft/TypeScript"},
-    {"Kotlin", "https://github.com/JetBrains/kotlin"},
-    {"Electron", "https://github.com/electron/electron"},
-    {"Flutter", "https://github.com/flutter/flutter"},
-    {"Ansible", "https://github.com/ansible/ansible"},
-    {"OpenSSL", "https://github.com/openssl/openssl"},
-    {"NumPy", "https://github.com/numpy/numpy"},
-    {"scikit-learn", "https://github.com/scikit-learn/scikit-learn"},
-    {"Godot", "https://github.com/godotengine/godot"},
-    {"KeePassXC", "https://github.com/keepassxreboot/keepassxc"},
-    {"LibreOffice", "https://github.com/LibreOffice/core"},
-};
 
 QByteArray embeddedCatalogBytes()
 {
@@ -59,15 +26,18 @@ class TestCatalog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
     void splitLine_data();
     void splitLine();
 
-    void shippedEntriesInOrder();
-    void shippedBytes();
-    void shippedDescriptions();
-    void shippedLinks();
+    void entriesInOrder();
+    void shippedCatalogIsTheFile();
 
     void missingResource();
+#ifndef _WIN32
+    void compressedResource();
+#endif
 };
 
 void TestCatalog::splitLine_data()
@@ -119,80 +89,31 @@ void TestCatalog::splitLine()
     QCOMPARE(entry.Link, link);
 }
 
-void TestCatalog::shippedEntriesInOrder()
+void TestCatalog::entriesInOrder()
 {
-#ifndef QUORVANE_SHIPPED_CATALOG
-    QSKIP("built with a catalogue of its own");
-#endif
+    const CatalogReplacement replacement(testCatalog(QStringLiteral("projects")));
+    QVERIFY(replacement.isRegistered());
     TStringList strings;
     strings.Add(QStringLiteral("replaced"));
+
     LoadCatalogStrings(strings);
 
-    QCOMPARE(strings.Count(), shippedEntries.size());
-    for (int i = 0; i < strings.Count(); ++i) {
-        const CatalogEntry entry = SplitCatalogLine(strings[i]);
-        QCOMPARE(entry.Description, shippedEntries[i].Description);
-        QCOMPARE(entry.Link, shippedEntries[i].Link);
-    }
-}
-
-void TestCatalog::shippedBytes()
-{
-#ifndef QUORVANE_SHIPPED_CATALOG
-    QSKIP("built with a catalogue of its own");
-#endif
-    const QByteArray bytes = embeddedCatalogBytes();
-
-    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-    QVERIFY(!bytes.endsWith('\n') && !bytes.endsWith('\r'));
-    for (const char byte : bytes)
-        QVERIFY2((uchar(byte) >= 0x20 && uchar(byte) < 0x7F) || byte == '\r' || byte == '\n',
-            qPrintable(QStringLiteral("byte 0x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'))));
-    // Every break is CR LF: no lone CR, no lone LF.
-    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
-    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
-    QCOMPARE(bytes.split('\n').size(), 28);
-}
-
-void TestCatalog::shippedDescriptions()
-{
-#ifndef QUORVANE_SHIPPED_CATALOG
-    QSKIP("built with a catalogue of its own");
-#endif
-    TStringList strings;
-    LoadCatalogStrings(strings);
-
-    static const QRegularExpression shape(QStringLiteral("^[A-Za-z. -]{5,23}$"));
-    QSet<QString> seen;
-    int withBlank = 0;
+    QList<QStringList> rows;
     for (const QStringView line : strings) {
-        const QString description = SplitCatalogLine(line).Description;
-        QVERIFY2(shape.match(description).hasMatch(), qPrintable(description));
-        QVERIFY2(!seen.contains(description), qPrintable(description));
-        seen.insert(description);
-        withBlank += description.contains(QLatin1Char(' '));
+        const CatalogEntry entry = SplitCatalogLine(line);
+        rows.append({entry.Description, entry.Link});
     }
-    QCOMPARE(withBlank, 1);
+    QCOMPARE(rows, projectsCatalogRows);
 }
 
-void TestCatalog::shippedLinks()
+// The entries are the project's to change; what the build must do is carry
+// the catalogue file it was given, byte for byte.
+void TestCatalog::shippedCatalogIsTheFile()
 {
-#ifndef QUORVANE_SHIPPED_CATALOG
-    QSKIP("built with a catalogue of its own");
-#endif
-    TStringList strings;
-    LoadCatalogStrings(strings);
+    QFile file(QStringLiteral(QUORVANE_CATALOG_FILE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
 
-    int withSignInQuery = 0;
-    for (const QStringView line : strings) {
-        const QString link = SplitCatalogLine(line).Link;
-        const QUrl url(link, QUrl::StrictMode);
-        QVERIFY2(url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
-                && url.path().count(QLatin1Char('/')) >= 2,
-            qPrintable(link));
-        withSignInQuery += url.query().contains(QLatin1Char('='));
-    }
-    QCOMPARE(withSignInQuery, 1);
+    QCOMPARE(embeddedCatalogBytes(), file.readAll());
 }
 
 void TestCatalog::missingResource()
@@ -210,6 +131,28 @@ void TestCatalog::missingResource()
     }
     QCOMPARE(strings.Count(), 1);
 }
+
+#ifndef _WIN32
+// Read in place, a compressed catalogue's bytes would be taken for its text.
+void TestCatalog::compressedResource()
+{
+    const CatalogReplacement compressed(testCatalog(QStringLiteral("compressed")));
+    QVERIFY(compressed.isRegistered());
+
+    TStringList strings;
+    try {
+        LoadCatalogStrings(strings);
+        QFAIL(qPrintable(QStringLiteral("read as %1 lines, the first \"%2\"")
+                             .arg(strings.Count())
+                             .arg(strings.Count() > 0 ? strings[0] : QString())));
+    } catch (const EResNotFound &) {
+        QFAIL("taken for a missing catalogue");
+    } catch (const Exception &error) {
+        QCOMPARE(error.Message(), QStringLiteral("Resource QUORVANE is compressed"));
+    }
+    QCOMPARE(strings.Count(), 0);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestCatalog)
 #include "tst_catalog.moc"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "OffscreenWarnings.h"
 #include "ViewStyles.h"
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
@@ -6,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,9 @@ class TestListView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
     void modelPassesTheTester();
     void oneInsertionPerFill_data();
     void oneInsertionPerFill();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogReplacement.h"
 #include "MessageLog.h"
+#include "OffscreenWarnings.h"
 #include "OpenerStandIn.h"
+#include "ProjectsCatalog.h"
 #include "SyntheticCatalog.h"
 #include "ViewStyles.h"
-#include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TApplication.h"
@@ -15,7 +16,6 @@
 #include "vcl/TPanel.h"
 #include "vcl/TPopupMenu.h"
 #include "vcl/TStatusBar.h"
-#include "vcl/TStringList.h"
 #include "vcl/TStyleManager.h"
 
 #include <QAccessible>
@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QResource>
 #include <QScreen>
 #include <QStyle>
@@ -41,12 +42,6 @@
 using Rows = QList<QStringList>;
 
 namespace {
-
-// One of the catalogues tests/CMakeLists.txt builds, in place of the program's.
-QString testCatalog(const QString &name)
-{
-    return QStringLiteral(QUORVANE_CATALOGS "/%1" QUORVANE_CATALOG_SUFFIX).arg(name);
-}
 
 const QString discussionCaption
     = QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions ");
@@ -160,18 +155,6 @@ bool pickMenuItem(QMenu *menu, const QString &text)
 
 const QRect listArea(0, 41, 1103, 588);
 
-Rows shippedRows()
-{
-    TStringList strings;
-    LoadCatalogStrings(strings);
-    Rows rows;
-    for (const QStringView line : strings) {
-        const CatalogEntry entry = SplitCatalogLine(line);
-        rows.append({entry.Description, entry.Link});
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -179,8 +162,9 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup() { form.reset(); }
+    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void init();
+    void cleanup();
 
     void windowAfterCreation();
     void listShowsEveryEntry();
@@ -251,14 +235,32 @@ private:
         QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
     }
 
+    // The window reads the named test catalogue, or none, in place of the
+    // program's; false when it cannot be put in place.
+    bool useCatalogue(const QString &name)
+    {
+        catalogueInUse.reset();
+        catalogueInUse
+            = std::make_unique<CatalogReplacement>(name.isEmpty() ? QString() : testCatalog(name));
+        return catalogueInUse->isRegistered();
+    }
+
+    std::unique_ptr<CatalogReplacement> catalogueInUse;
     std::unique_ptr<TForm1> form;
 };
 
-void TestMainWindow::initTestCase()
+// Every window reads tests/catalogs/projects.txt unless a test says
+// otherwise: the entries the program ships are free to change.
+void TestMainWindow::init()
 {
-#ifndef QUORVANE_SHIPPED_CATALOG
-    QSKIP("built with a catalogue of its own: the window's checks expect the shipped one");
-#endif
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    QVERIFY(useCatalogue(QStringLiteral("projects")));
+}
+
+void TestMainWindow::cleanup()
+{
+    form.reset();
+    catalogueInUse.reset();
 }
 
 void TestMainWindow::windowAfterCreation()
@@ -332,6 +334,12 @@ void TestMainWindow::windowAfterCreation()
 
     QCOMPARE(list->Hint(), QStringLiteral("Double an icon to open link"));
     QVERIFY(list->ShowHint());
+
+    // The program's reference to its window goes with the window.
+    QCOMPARE(Form1, form.get());
+    form.reset();
+    // Compared as an address: a pointer left dangling cannot be printed.
+    QVERIFY2(Form1 == nullptr, "Form1 still points at the window it was");
 }
 
 void TestMainWindow::listShowsEveryEntry()
@@ -339,8 +347,7 @@ void TestMainWindow::listShowsEveryEntry()
     form = createForm();
     TListView *list = form->ListView1;
 
-    const Rows expected = shippedRows();
-    QCOMPARE(expected.size(), 28);
+    const Rows expected = projectsCatalogRows;
     QCOMPARE(listedRows(list), expected);
 
     const QAbstractItemModel *model = list->view()->model();
@@ -406,8 +413,7 @@ void TestMainWindow::catalogues()
     QFETCH(QString, catalogue);
     QFETCH(Rows, rows);
 
-    const CatalogReplacement replacement(testCatalog(catalogue));
-    QVERIFY(replacement.isRegistered());
+    QVERIFY(useCatalogue(catalogue));
     MessageLog messages;
     QVERIFY(showForm());
 
@@ -422,8 +428,7 @@ void TestMainWindow::catalogues()
 
 void TestMainWindow::missingCatalogue()
 {
-    const CatalogReplacement noCatalogue;
-    QVERIFY(noCatalogue.isRegistered());
+    QVERIFY(useCatalogue({}));
     MessageLog messages;
 
     form = createForm();
@@ -771,7 +776,7 @@ void TestMainWindow::captionsAreNotCutShort()
     QFETCH(TViewStyle, style);
     const int item = style;
     // The last caption is the shortest: items are not all cut to its width.
-    const CatalogReplacement replacement(testCatalog(QStringLiteral("captions")));
+    QVERIFY(useCatalogue(QStringLiteral("captions")));
     QVERIFY(showForm());
     pickWithMouse(form->ComboBox1, item);
     QAbstractItemView *view = form->ListView1->view();
@@ -1043,7 +1048,8 @@ void TestMainWindow::contextMenu()
     // The link, unchanged, equals sign and all.
     QCOMPARE(QGuiApplication::clipboard()->text(),
         QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
-    QVERIFY(opener.calls().isEmpty());
+    // An opener started by the pick would be at work by now: wait for it.
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {});
 
     menu = rightClickEntry(form.get(), 1);
     QVERIFY(menu);

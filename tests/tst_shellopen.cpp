@@ -3,12 +3,50 @@
 #include "OpenerStandIn.h"
 #include "os/ShellOpen.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #ifndef _WIN32
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+
+namespace {
+
+// While it lives, this process takes in the processes its children leave
+// behind, as init would: an opener started detached then ends as a child of
+// this process, which sees its exit status.
+class Adoption
+{
+public:
+    Adoption()
+    {
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+            qFatal("cannot take in the processes left behind");
+    }
+    ~Adoption() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    Adoption(const Adoption &) = delete;
+    Adoption &operator=(const Adoption &) = delete;
+
+    // The exit status of every process that ended as this one's child, in the
+    // order they ended, once none is left; -1 for one ended by a signal.
+    static QList<int> exitStatuses()
+    {
+        QList<int> statuses;
+        for (;;) {
+            int status = 0;
+            const pid_t ended = waitpid(-1, &status, 0);
+            if (ended == -1 && errno == EINTR)
+                continue;
+            if (ended == -1)
+                return statuses;
+            statuses.append(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+    }
+};
+
+} // namespace
 #endif
 
 class TestShellOpen : public QObject
@@ -16,10 +54,12 @@ class TestShellOpen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
     void targetArrivesUnchanged_data();
     void targetArrivesUnchanged();
     void failingOpenerIsIgnored();
-    void missingOpenerIsIgnored();
+    void openerThatCannotStartIsIgnored();
 };
 
 void TestShellOpen::targetArrivesUnchanged_data()
@@ -68,31 +108,40 @@ void TestShellOpen::failingOpenerIsIgnored()
 {
     const OpenerStandIn opener(OpenerStandIn::Records, 4);
     MessageLog messages;
+#ifndef _WIN32
+    const Adoption adoption;
+#endif
 
     ShellOpen(QStringLiteral("https://github.com/git/git"));
 
-    QTRY_COMPARE(opener.calls().size(), 1);
-    QVERIFY(messages.requests.isEmpty());
 #ifndef _WIN32
-    // The opener runs on its own: nothing is left for this process to reap.
-    QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);
-    QCOMPARE(errno, ECHILD);
+    // The opener ran on its own, left to itself: the one process there was
+    // ended with the opener's failure, which nobody here had waited for.
+    QCOMPARE(Adoption::exitStatuses(), QList<int> {4});
 #endif
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/git/git"}});
+    QVERIFY(messages.requests.isEmpty());
 }
 
-void TestShellOpen::missingOpenerIsIgnored()
+void TestShellOpen::openerThatCannotStartIsIgnored()
 {
-    const OpenerStandIn opener(OpenerStandIn::Missing);
+    const OpenerStandIn opener(OpenerStandIn::CannotStart);
     MessageLog messages;
+#ifndef _WIN32
+    const Adoption adoption;
+#endif
 
     ShellOpen(QStringLiteral("https://github.com/git/git"));
 
-    QVERIFY(messages.requests.isEmpty());
-    QVERIFY(opener.calls().isEmpty());
 #ifndef _WIN32
-    QCOMPARE(waitpid(-1, nullptr, WNOHANG), -1);
-    QCOMPARE(errno, ECHILD);
+    // One process was started for the opener, and ended without running it.
+    const QList<int> statuses = Adoption::exitStatuses();
+    QCOMPARE(statuses.size(), 1);
+    QVERIFY(statuses.first() != 0);
 #endif
+    QVERIFY(messages.requests.isEmpty());
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {});
 }
 
 QTEST_GUILESS_MAIN(TestShellOpen)

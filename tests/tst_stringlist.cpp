@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -52,6 +53,8 @@ class TestStringList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
     void loadFromStream_data();
     void loadFromStream();
     void loadFromStreamStartsAtPosition();
@@ -205,14 +208,15 @@ void TestStringList::ansiCodePage()
 
 void TestStringList::withoutMarkTheSystemsCodePage()
 {
+    // The tests run under wine in an English locale, whose ANSI code page is
+    // Windows-1252: there 0x80 is the euro sign, where Latin-1 has a control.
+    QCOMPARE(GetACP(), 1252u);
     const QByteArray bytes("a=\xC4\xE9\x80\r\nb\0ignored");
     TCustomMemoryStream stream(bytes);
     TStringList strings;
     strings.LoadFromStream(stream);
 
-    const QString decoded = decodeCodePage(QByteArrayView(bytes).first(8), GetACP());
-    QCOMPARE(toStringList(strings), decoded.split(QStringLiteral("\r\n")));
-    qInfo("the system's ANSI code page here is %u", GetACP());
+    QCOMPARE(toStringList(strings), QStringList({QString::fromUtf8("a=\u00c4\u00e9\u20ac"), "b"}));
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #include "ui_MisspeltHandler.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <stdexcept>
@@ -55,6 +56,8 @@ class TestVcl : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
     void handlerExceptionIsShown_data();
     void handlerExceptionIsShown();
     void codeSettingTheIndexRaisesNoChange();

@@ -50,7 +50,13 @@ TForm1::TForm1(QWidget *parent)
     ListView1->setPopupMenu(PopupMenu1);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The program reaches its window through Form1 alone: it must not
+    // outlive the window.
+    if (Form1 == this)
+        Form1 = nullptr;
+}
 
 void TForm1::FormCreate(QObject *Sender)
 {

@@ -141,16 +141,20 @@ void TApplication::adoptForm(TForm *form)
     form->DoCreate();
 }
 
-void TApplication::Run()
+int TApplication::Run()
 {
+    int status = 0;
     if (mainForm) {
         mainForm->show();
-        QApplication::exec();
+        status = QApplication::exec();
     }
     for (const QPointer<TForm> &form : std::as_const(forms))
         delete form.data();
     forms.clear();
+    // Pixmaps cannot outlive the application that made them.
+    icon = QIcon();
     qtApplication.reset();
+    return status;
 }
 
 QString TApplication::Title() const

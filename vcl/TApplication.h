@@ -39,8 +39,9 @@ public:
     }
 
     // Shows the main window and runs the event loop until it closes, then
-    // releases the windows and Qt.
-    void Run();
+    // releases the windows and Qt; the event loop's exit status, or 0 when
+    // there is no main window.
+    int Run();
 
     // The executable's file name without its extension, every letter after
     // the first in lower case.

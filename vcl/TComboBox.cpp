@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TComboBox.h"
 
+#include "vcl/AccessibleFactory.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -75,7 +77,6 @@ QAccessibleInterface *accessibleChooser(const QString &className, QObject *objec
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleChooser), true);
-    Q_UNUSED(accessible);
+    installAccessibleFactory<accessibleChooser>();
     connect(this, &QComboBox::activated, this, [this] { OnChange(this); });
 }

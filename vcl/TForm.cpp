@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TForm.h"
 
+#include "vcl/AccessibleFactory.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QScreen>
@@ -23,8 +25,7 @@ QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleForm), true);
-    Q_UNUSED(accessible);
+    installAccessibleFactory<accessibleForm>();
 }
 
 void TForm::DoCreate()

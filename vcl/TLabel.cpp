@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TLabel.h"
 
+#include "vcl/AccessibleFactory.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
@@ -90,8 +92,7 @@ TShiftState shiftState(const QMouseEvent *event)
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleLabel), true);
-    Q_UNUSED(accessible);
+    installAccessibleFactory<accessibleLabel>();
     // Movement is reported with no button held, too.
     setMouseTracking(true);
 }

@@ -43,9 +43,10 @@ TResourceStream::TResourceStream(const QString &name, ResourceType type)
     // A directory of resources has no data of its own.
     if (!resource.isValid() || resource.data() == nullptr)
         throw EResNotFound(name);
-    // The build stores these resources uncompressed, so the stream reads the
-    // executable's own bytes in place.
-    Q_ASSERT(resource.compressionAlgorithm() == QResource::NoCompression);
+    // The stream reads the executable's own bytes in place; a compressed
+    // resource's bytes are not the text, and the build stores none.
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        throw Exception(QStringLiteral("Resource %1 is compressed").arg(name));
     setPointer(QByteArrayView(resource.data(), resource.size()));
 }
 

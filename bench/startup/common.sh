@@ -54,3 +54,25 @@ ratio() {
 verdict() {
     awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'
 }
+
+# With --check first on a script's command line, a goal missed fails the
+# run; without it the script only reports, and its figures are no more than
+# figures.
+CHECK_GOALS=0
+if [ "${1:-}" = --check ]; then
+    CHECK_GOALS=1
+    shift
+fi
+
+# check_goals VALUE LIMIT [VALUE LIMIT]...: under --check, ends the script
+# with status 1 when any VALUE is above its LIMIT.
+check_goals() {
+    [ "$CHECK_GOALS" -eq 1 ] || return 0
+    while [ $# -ge 2 ]; do
+        if [ "$(verdict "$1" "$2")" != met ]; then
+            echo "goal missed: $1 is above $2" >&2
+            exit 1
+        fi
+        shift 2
+    done
+}

@@ -3,7 +3,7 @@
 # Start-up benchmark: Quorvane against a minimal Qt Widgets program (minimal.cpp)
 # showing a window of the same size with a 28-row two-column list.
 #
-#   bash bench/startup/run.sh QUORVANE MINIMAL [RUNS]
+#   bash bench/startup/run.sh [--check] QUORVANE MINIMAL [RUNS]
 #   (or: cmake --build --preset bench --target startup_bench)
 #
 # Under one Xvfb, the two start alternately (which one goes first alternates
@@ -14,10 +14,11 @@
 # It prints the medians of: time to window mapped, time until the window
 # answers a _NET_WM_PING (the event loop runs), and peak memory (max RSS of
 # the whole run, from wait4), with Quorvane/minimal ratios against the goals
-# (start-up within 1.10x, peak memory within 1.2x).
+# (start-up within 1.05x, peak memory within 1.05x); with --check, a goal
+# missed ends it with status 1.
 source "$(dirname "$0")/common.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 QUORVANE MINIMAL [RUNS]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 [--check] QUORVANE MINIMAL [RUNS]" >&2; exit 2; }
 QUORVANE=$(realpath "$1")
 MINIMAL=$(realpath "$2")
 RUNS=${3:-20}
@@ -50,4 +51,5 @@ printf '%-34s %10.1f %10.1f %7s\n' "start to window mapped (ms)" "$q_map" "$m_ma
 printf '%-34s %10.1f %10.1f %7s\n' "start to answering a ping (ms)" "$q_ready" "$m_ready" "$(ratio "$q_ready" "$m_ready")"
 printf '%-34s %10.0f %10.0f %7s\n' "peak memory, max RSS (KiB)" "$q_rss" "$m_rss" "$rss_ratio"
 printf '%-34s %10.0f %10.0f %7s\n' "VmHWM before closing (KiB)" "$q_hwm" "$m_hwm" "$(ratio "$q_hwm" "$m_hwm")"
-echo "goal start-up <= 1.10x: $(verdict "$map_ratio" 1.10); goal peak memory <= 1.2x: $(verdict "$rss_ratio" 1.2)"
+echo "goal start-up <= 1.05x: $(verdict "$map_ratio" 1.05); goal peak memory <= 1.05x: $(verdict "$rss_ratio" 1.05)"
+check_goals "$map_ratio" 1.05 "$rss_ratio" 1.05

@@ -12,13 +12,13 @@
 #
 # Prints the medians and, from them: the 100,000-entry start over the shipped
 # one (goal 1.5x or less), and the peak memory each entry adds (goal 300
-# bytes or less).
+# bytes or less); with --check, a goal missed ends it with status 1.
 #
-#   bash bench/startup/run_100k.sh STARTUP_PROBE MAKE_CATALOG QUORVANE [RUNS]
+#   bash bench/startup/run_100k.sh [--check] STARTUP_PROBE MAKE_CATALOG QUORVANE [RUNS]
 #   (or: cmake --build --preset bench --target startup_bench_100k)
 source "$(dirname "$0")/common.sh"
 
-[ $# -ge 3 ] || { echo "usage: $0 STARTUP_PROBE MAKE_CATALOG QUORVANE [RUNS]" >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: $0 [--check] STARTUP_PROBE MAKE_CATALOG QUORVANE [RUNS]" >&2; exit 2; }
 STARTUP_PROBE=$(realpath "$1")
 MAKE_CATALOG=$(realpath "$2")
 SHIPPED=$(realpath "$3")
@@ -67,3 +67,4 @@ printf '%-34s %10.0f %10.0f %7s\n' "peak memory, max RSS (KiB)" "$b_rss" "$s_rss
 printf 'peak memory per added entry:       %8s bytes\n' "$per_entry"
 echo "goal start-up <= 1.5x the shipped one: $(verdict "$map_ratio" 1.5);" \
     "goal <= 300 bytes an entry: $(verdict "$per_entry" 300)"
+check_goals "$map_ratio" 1.5 "$per_entry" 300

@@ -5,6 +5,7 @@
 # chooser a combo box named "View style", and the discussion page's label a
 # link whose default action opens the page, exactly once, as a click does.
 source "$(dirname "$0")/lib.sh"
+read_catalog
 e2e_begin "$@"
 start_accessibility
 
@@ -19,10 +20,10 @@ expect_line() {
 }
 expect_line "window: frame 'Quorvane'"
 expect_line "list: table 'Catalogue'"
-expect_line "list size: 28 rows, 2 columns"
+expect_line "list size: $CATALOG_LINES rows, 2 columns"
 expect_line "list columns: ['Description', 'Github link']"
-expect_line "first entry: table cell 'Linux kernel', description 'https://github.com/torvalds/linux'"
-expect_line "first link: table cell 'https://github.com/torvalds/linux'"
+expect_line "first entry: table cell '$FIRST_DESCRIPTION', description '$FIRST_LINK'"
+expect_line "first link: table cell '$FIRST_LINK'"
 expect_line "chooser: combo box 'View style'"
 expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions ', actions ['Press', 'SetFocus']"
 expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "

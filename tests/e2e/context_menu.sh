@@ -5,6 +5,7 @@
 # "Open link", after the pointer has travelled onto it, calls the stand-in
 # opener once with the first entry's link.
 source "$(dirname "$0")/lib.sh"
+read_catalog
 e2e_begin "$@"
 
 # A point on the first row's text, as in open_links.sh.
@@ -32,6 +33,6 @@ for step in 1 2 3; do
     sleep 0.05
 done
 xdotool click 1
-expect_one_open "$wid" "https://github.com/torvalds/linux"
+expect_one_open "$wid" "$FIRST_LINK"
 
 close_and_expect_success "$wid"

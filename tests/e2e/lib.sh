@@ -26,6 +26,29 @@ CAPTURES=0
 # Process groups of the services a scenario starts (buses), ended on exit.
 SERVICE_GROUPS=()
 
+# The catalogue the program was built with (E2E_CATALOG), read here on its
+# own rather than through the program: how many lines it has, and the first
+# line's description and link (split at its first equals sign). A catalogue
+# with no entry to click skips the scenario (status 77).
+read_catalog() {
+    local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
+    local first=
+    CATALOG_LINES=$(awk 'END { print NR }' "$file")
+    if [ "$CATALOG_LINES" -eq 0 ]; then
+        echo "skipped: the catalogue $file has no entry"
+        exit 77
+    fi
+    IFS= read -r first <"$file" || true
+    first=${first%$'\r'}
+    if [[ $first == *=* ]]; then
+        FIRST_DESCRIPTION=${first%%=*}
+        FIRST_LINK=${first#*=}
+    else
+        FIRST_DESCRIPTION=
+        FIRST_LINK=$first
+    fi
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -251,6 +274,13 @@ close_and_expect_success() {
     local took=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
     wait "$APP_PID" || status=$?
     forget_program "$APP_PID"
+    # Under wine an exit status tells too little: a program that dies can end
+    # with 0. Wine reports every unhandled exception on standard error,
+    # whatever WINEDEBUG asks for.
+    local log="$WORK/program.$APP_RUNS.log" died
+    if died=$(grep -m 1 '^wine: Unhandled' "$log"); then
+        fail "program died: $died (exit status $status)"
+    fi
     [ "$status" -eq 0 ] || fail "program ended with exit status $status"
     note "closed; ended with exit status 0 within $took ms"
 }

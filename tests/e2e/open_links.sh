@@ -6,6 +6,7 @@
 # page, the label's target passed unchanged (trailing blank included); each
 # action calls the opener exactly once, with that one argument.
 source "$(dirname "$0")/lib.sh"
+read_catalog
 e2e_begin "$@"
 
 # The report's header starts at y=41 and is about 20 px tall; the first row
@@ -22,7 +23,7 @@ wid=$(main_window)
 capture_settled "$wid" "$WORK/report.png"
 
 click_at "$first_row_x" "$first_row_y" "$wid" 2
-expect_one_open "$wid" "https://github.com/torvalds/linux"
+expect_one_open "$wid" "$FIRST_LINK"
 
 click_at "$label_x" "$label_y" "$wid"
 expect_one_open "$wid" "${E2E_LABEL_TARGET-https://github.com/quorvane/quorvane/discussions }"

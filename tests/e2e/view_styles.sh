@@ -5,6 +5,7 @@
 # showed before, a 32 px icon sits at its top-left corner, and a double-click
 # on that icon opens the first catalogue entry's link, exactly once.
 source "$(dirname "$0")/lib.sh"
+read_catalog
 e2e_begin "$@"
 
 # The chooser: x=74, y=8, 145 x 22; its items are Icon, SmallIcon, List, Report.
@@ -42,6 +43,6 @@ icon_y=$((42 + box_y + box_h / 2))
 note "first icon: $box_w x $box_h, centre at $icon_x,$icon_y"
 
 click_at "$icon_x" "$icon_y" "$wid" 2
-expect_one_open "$wid" "https://github.com/torvalds/linux"
+expect_one_open "$wid" "$FIRST_LINK"
 
 close_and_expect_success "$wid"

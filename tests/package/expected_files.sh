@@ -2,7 +2,7 @@
 # What the program installs, relative to the installation prefix (sourced by
 # the installation and package tests).
 
-ICON_SIZES=(16 24 32 48 64 128 256)
+ICON_SIZES=(16 22 24 32 48 64 128 256)
 
 expected_files() {
     local size

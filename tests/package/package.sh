@@ -132,7 +132,7 @@ program="$root/usr/bin/quorvane"
 if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
     fail "the packaged program has a library search path"
 fi
-if readelf -S -W "$program" | grep -E ' \.(symtab|debug_[a-z]+) '; then
+if readelf -S -W "$program" | grep -E ' \.(symtab|comment|debug_[a-z]+) '; then
     fail "the packaged program is not stripped"
 fi
 [[ $(file -b "$program") == *", stripped"* ]] || fail "file does not call the program stripped: $(file -b "$program")"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #ifdef _WIN32
@@ -31,13 +32,19 @@ public:
             : LoadLibraryExW(
                 reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(resourceFile).utf16()), nullptr,
                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        registered = module != nullptr;
-        if (registered)
+        if (module)
             HInstance = module;
+        registered = module != nullptr
+            && (FindResourceW(module, L"QUORVANE", MAKEINTRESOURCEW(int(ResourceType::RCData)))
+                   != nullptr)
+                == !resourceFile.isEmpty();
 #else
         file = resourceFile;
         Q_CLEANUP_RESOURCE(catalog);
-        registered = file.isEmpty() || QResource::registerResource(file);
+        if (!file.isEmpty() && !QResource::registerResource(file))
+            file.clear();
+        else
+            registered = QFile::exists(QStringLiteral(":/RCDATA/QUORVANE")) == !file.isEmpty();
 #endif
     }
     ~CatalogReplacement()
@@ -47,7 +54,7 @@ public:
         if (module && module != GetModuleHandleW(L"kernel32.dll"))
             FreeLibrary(module);
 #else
-        if (registered && !file.isEmpty())
+        if (!file.isEmpty())
             QResource::unregisterResource(file);
         Q_INIT_RESOURCE(catalog);
 #endif
@@ -55,6 +62,8 @@ public:
     CatalogReplacement(const CatalogReplacement &) = delete;
     CatalogReplacement &operator=(const CatalogReplacement &) = delete;
 
+    // Whether the program now finds the catalogue the test asked for: this
+    // one, or none at all.
     bool isRegistered() const
     {
         return registered;
@@ -68,3 +77,11 @@ private:
 #endif
     bool registered = false;
 };
+
+#ifdef QUORVANE_CATALOGS
+// One of the catalogues quorvane_catalog_resource() built for this test.
+inline QString testCatalog(const QString &name)
+{
+    return QStringLiteral(QUORVANE_CATALOGS "/%1" QUORVANE_CATALOG_SUFFIX).arg(name);
+}
+#endif

@@ -26,16 +26,21 @@
 class OpenerStandIn
 {
 public:
-    enum Kind { Records, Missing };
+    // CannotStart: the opener is there but fails to start, as one missing
+    // altogether does, yet the attempt to start it can be seen.
+    enum Kind { Records, CannotStart };
     // Each call's arguments.
     using Calls = QList<QList<QByteArray>>;
 
     explicit OpenerStandIn(Kind kind = Records, int exitStatus = 0)
     {
+        if (!dir.isValid())
+            qFatal(
+                "cannot make a folder for the stand-in opener: %s", qPrintable(dir.errorString()));
         qputenv("QUORVANE_OPENER_RECORD", QDir::toNativeSeparators(recordFile()).toUtf8());
         qputenv("QUORVANE_OPENER_STATUS", QByteArray::number(exitStatus));
 #ifdef _WIN32
-        // Without a stand-in, the addresses' handler is a program that is not there.
+        // Otherwise the addresses' handler is a program that is not there.
         const QString program = kind == Records ? QStringLiteral(QUORVANE_OPENER_RECORDER)
                                                 : dir.filePath(QStringLiteral("missing.exe"));
         const QString command
@@ -43,13 +48,24 @@ public:
         for (const wchar_t *scheme : {L"https", L"http"})
             registerHandler(scheme, command);
 #else
+        // A stand-in that cannot be put in place stops the test program, rather
+        // than let the real xdg-open further along PATH open a browser, or the
+        // current folder land on PATH.
         const QString opener = dir.filePath(QStringLiteral("xdg-open"));
-        if (kind == Records) {
-            QFile::copy(QStringLiteral(QUORVANE_OPENER_RECORDER), opener);
-            QFile::setPermissions(
-                opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Otherwise the opener is a script whose interpreter is not there:
+        // starting it fails as starting a missing program does.
+        QFile unstartable(opener);
+        const bool inPlace = kind == Records
+            ? QFile::copy(QStringLiteral(QUORVANE_OPENER_RECORDER), opener)
+            : unstartable.open(QIODevice::WriteOnly)
+                && unstartable.write("#!/nonexistent/quorvane-opener\n") > 0;
+        unstartable.close();
+        if (!inPlace
+            || !QFile::setPermissions(
+                opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            qFatal("cannot put the stand-in opener in place as %s", qPrintable(opener));
         }
-        // Without a stand-in, nothing on PATH can open anything.
+        // Nothing else on PATH can open anything when the opener cannot.
         savedPath = qgetenv("PATH");
         qputenv(
             "PATH", kind == Records ? dir.path().toUtf8() + ':' + savedPath : dir.path().toUtf8());
