@@ -93,8 +93,9 @@ public:
     {
 #ifdef _WIN32
         using WineVersion = const char *(*)();
-        const auto wineVersion = reinterpret_cast<WineVersion>(
-            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"));
+        // Through void (*)(), the type GCC takes as any function's.
+        const auto wineVersion = reinterpret_cast<WineVersion>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
         if (wineVersion && std::atoi(wineVersion()) >= 10)
             return target.trimmed();
 #endif
