@@ -133,6 +133,34 @@ void TLabel::setCursor(TCursor value)
     }
 }
 
+bool TLabel::event(QEvent *event)
+{
+    // The window's layout gives the size its text has in the designer's font;
+    // the font found here, or the screen's resolution, makes it another.
+    if (event->type() == QEvent::Polish)
+        fitText();
+    return QLabel::event(event);
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitText();
+}
+
+void TLabel::setAutoSize(bool value)
+{
+    autoSize = value;
+    fitText();
+}
+
+void TLabel::fitText()
+{
+    if (autoSize)
+        resize(sizeHint());
+}
+
 void TLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;
