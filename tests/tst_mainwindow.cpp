@@ -1270,6 +1270,19 @@ void TestMainWindow::oneAccessibleObjectAnEntry()
     QAccessibleInterface *frame = list->parent();
     QCOMPARE(frame->object(), form->ListView1);
     QVERIFY(frame->text(QAccessible::Name).isEmpty());
+    // Around the view that shows the entries alone: the other is no part of it.
+    QCOMPARE(frame->childCount(), 1);
+    QCOMPARE(frame->child(0), list);
+    QVERIFY(!frame->state().focusable);
+
+    // The status bar reads as its credit line, with nothing unnamed inside.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form->StatusBar1);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->text(QAccessible::Name),
+        QStringLiteral("Quorvane, made by the Quorvane contributors"));
+    QCOMPARE(bar->childCount(), 0);
+    // The bar above the list groups its controls; it is no window.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Panel1)->role(), QAccessible::Pane);
 
     // The current entry is the object that has the focus.
     view->setFocus();
