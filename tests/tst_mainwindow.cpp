@@ -27,6 +27,7 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResource>
@@ -252,6 +253,8 @@ private Q_SLOTS:
     void hintInTheWindowsFont();
     void linkFitsItsText_data();
     void linkFitsItsText();
+    void dragCarriesTheLink_data();
+    void dragCarriesTheLink();
     void oneAccessibleObjectAnEntry_data();
     void oneAccessibleObjectAnEntry();
     void tabOrder();
@@ -1219,6 +1222,50 @@ void TestMainWindow::linkFitsItsText()
     QApplication::sendEvent(link, &move);
     QCOMPARE(link->FontStyle(), TFontStyles(fsUnderline));
     QCOMPARE(link->size(), text);
+}
+
+void TestMainWindow::dragCarriesTheLink_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("first entry")
+        << QString() << 0 << "https://github.com/torvalds/linux"
+        << QList<QUrl> {QUrl("https://github.com/torvalds/linux")}
+        << "<a href=\"https://github.com/torvalds/linux\">Linux kernel</a>";
+    QTest::newRow("an address with a query")
+        << QString() << 3 << "https://git.postgresql.org/gitweb/?p=postgresql.git"
+        << QList<QUrl> {QUrl("https://git.postgresql.org/gitweb/?p=postgresql.git")}
+        << "<a href=\"https://git.postgresql.org/gitweb/?p=postgresql.git\">PostgreSQL</a>";
+    // A line without an equals sign has no description: the link is its own
+    // title.
+    QTest::newRow("no description")
+        << "no-equals" << 0 << "https://github.com/torvalds/linux"
+        << QList<QUrl> {QUrl("https://github.com/torvalds/linux")}
+        << "<a href=\"https://github.com/torvalds/linux\">https://github.com/torvalds/linux</a>";
+}
+
+void TestMainWindow::dragCarriesTheLink()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, html);
+    std::unique_ptr<CatalogReplacement> replaced;
+    if (!catalogue.isEmpty())
+        replaced = std::make_unique<CatalogReplacement>(testCatalog(catalogue));
+    QVERIFY(showForm());
+
+    const std::unique_ptr<QMimeData> data(form->ListView1->linkData(row));
+
+    QCOMPARE(data->text(), text);
+    QCOMPARE(data->urls(), urls);
+    QCOMPARE(data->hasHtml(), !html.isEmpty());
+    QCOMPARE(data->html(), html);
 }
 
 void TestMainWindow::oneAccessibleObjectAnEntry_data()

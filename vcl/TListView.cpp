@@ -7,16 +7,20 @@
 #include "vcl/TPopupMenu.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QToolTip>
+#include <QUrl>
 
 #include <type_traits>
 
@@ -128,7 +132,32 @@ protected:
         // no entry selected.
         if (!View::indexAt(event->position().toPoint()).isValid())
             View::clearSelection();
+        dragFrom = event->button() == Qt::LeftButton
+            ? QPersistentModelIndex(View::indexAt(event->position().toPoint()))
+            : QPersistentModelIndex();
+        dragStart = event->position().toPoint();
         View::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        // Past the drag distance, a press on an entry becomes a drag of its
+        // link; short of it, clicks and double-clicks stay what they are.
+        if (dragFrom.isValid() && event->buttons() & Qt::LeftButton
+            && (event->position().toPoint() - dragStart).manhattanLength()
+                >= QApplication::startDragDistance()) {
+            const int row = dragFrom.row();
+            dragFrom = QPersistentModelIndex();
+            list->dragLink(this, row);
+            return;
+        }
+        View::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        dragFrom = QPersistentModelIndex();
+        View::mouseReleaseEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -283,6 +312,8 @@ protected:
 
 private:
     TListView *list;
+    QPersistentModelIndex dragFrom;
+    QPoint dragStart;
 };
 
 TListView::TListView(QWidget *parent)
@@ -528,4 +559,36 @@ void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
         QToolTip::showText(globalPosition, hint, over);
     } else
         QToolTip::hideText();
+}
+
+QMimeData *TListView::linkData(int row) const
+{
+    TListItem *item = Items->Item(row);
+    const QString link = item->SubItems.Count() > 0 ? item->SubItems[0] : QString();
+    auto *data = new QMimeData;
+    data->setText(link);
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        data->setUrls({url});
+        // HTML carries a title with the address, which an editor or a browser
+        // names the link after. (Qt makes text/x-moz-url, the other format
+        // with a title, from the URL alone on X11, and offers it on Windows
+        // under a name of its own, so it is not given here.)
+        const QString title = item->Caption().isEmpty() ? link : item->Caption();
+        data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>")
+                          .arg(link.toHtmlEscaped(), title.toHtmlEscaped()));
+    }
+    return data;
+}
+
+void TListView::dragLink(QWidget *source, int row)
+{
+    auto *drag = new QDrag(source);
+    drag->setMimeData(linkData(row));
+    if (smallImages && smallImages->Count() > 0) {
+        const QSize size = smallImages->size();
+        drag->setPixmap(smallImages->image(0).pixmap(size, source->devicePixelRatioF()));
+    }
+    // A copy or a link of the address: nothing in the list moves.
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
