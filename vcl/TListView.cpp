@@ -557,8 +557,9 @@ void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
         // it is shown over.
         QToolTip::setFont(over->window()->font());
         QToolTip::showText(globalPosition, hint, over);
-    } else
+    } else {
         QToolTip::hideText();
+    }
 }
 
 QMimeData *TListView::linkData(int row) const
@@ -585,9 +586,10 @@ void TListView::dragLink(QWidget *source, int row)
 {
     auto *drag = new QDrag(source);
     drag->setMimeData(linkData(row));
-    if (smallImages && smallImages->Count() > 0) {
-        const QSize size = smallImages->size();
-        drag->setPixmap(smallImages->image(0).pixmap(size, source->devicePixelRatioF()));
+    if (const QIcon picture
+        = smallImages ? smallImages->image(Items->Item(row)->ImageIndex()) : QIcon();
+        !picture.isNull()) {
+        drag->setPixmap(picture.pixmap(smallImages->size(), source->devicePixelRatioF()));
     }
     // A copy or a link of the address: nothing in the list moves.
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
