@@ -157,8 +157,15 @@ void TLabel::setAutoSize(bool value)
 
 void TLabel::fitText()
 {
-    if (autoSize)
-        resize(sizeHint());
+    // The text's own extent, which is what a person sees, rather than the
+    // size hint, which adds the font's leading on some platforms.
+    if (!autoSize)
+        return;
+    const QMargins margins = contentsMargins();
+    const int around = 2 * margin();
+    resize(fontMetrics().size(Qt::TextSingleLine, text())
+        + QSize(
+            margins.left() + margins.right() + around, margins.top() + margins.bottom() + around));
 }
 
 void TLabel::mousePressEvent(QMouseEvent *event)
