@@ -27,6 +27,7 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -155,6 +156,47 @@ bool pickMenuItem(QMenu *menu, const QString &text)
 
 const QRect listArea(0, 41, 1103, 588);
 
+// Relative luminance and contrast ratio as the Web Content Accessibility
+// Guidelines define them.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// A band of one colour in a picture, walked from one pixel on in one direction.
+struct Band
+{
+    int thickness = 0;
+    QColor colour;
+    // The first pixel past it.
+    QColor beyond;
+};
+
+Band measureBand(const QImage &picture, QPoint from, QPoint step)
+{
+    Band band;
+    band.colour = picture.pixelColor(from);
+    QPoint at = from;
+    while (picture.rect().contains(at) && picture.pixelColor(at) == band.colour) {
+        ++band.thickness;
+        at += step;
+    }
+    if (picture.rect().contains(at))
+        band.beyond = picture.pixelColor(at);
+    return band;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -197,6 +239,22 @@ private Q_SLOTS:
 
     void firstKeyPicksAnEnd_data();
     void firstKeyPicksAnEnd();
+    void homeAndEndReachTheEnds_data();
+    void homeAndEndReachTheEnds();
+    void leftAndRightKeepTheRow();
+    void shiftF10OpensTheMenu_data();
+    void shiftF10OpensTheMenu();
+    void switchKeepsTheCurrentEntryInView_data();
+    void switchKeepsTheCurrentEntryInView();
+    void focusIndicators_data();
+    void focusIndicators();
+    void hintInTheWindowsFont();
+    void linkFitsItsText_data();
+    void linkFitsItsText();
+    void dragCarriesTheLink_data();
+    void dragCarriesTheLink();
+    void oneAccessibleObjectAnEntry_data();
+    void oneAccessibleObjectAnEntry();
     void tabOrder();
     void labelKeys_data();
     void labelKeys();
@@ -286,7 +344,10 @@ void TestMainWindow::windowAfterCreation()
     QCOMPARE(form->Label2->geometry(), QRect(16, 11, 52, 13));
     QCOMPARE(form->Label2->text(), QStringLiteral("View style:"));
     QCOMPARE(form->Label1->parentWidget(), form->Panel1);
-    QCOMPARE(form->Label1->geometry(), QRect(328, 16, 387, 13));
+    // The link is as large as its text in the font it is drawn with.
+    QCOMPARE(form->Label1->geometry(),
+        QRect(QPoint(328, 16),
+            QFontMetrics(form->Label1->font()).size(Qt::TextSingleLine, discussionCaption)));
     QCOMPARE(form->Label1->text(), discussionCaption);
     QCOMPARE(form->Label1->FontStyle(), TFontStyles());
 
@@ -826,6 +887,476 @@ void TestMainWindow::firstKeyPicksAnEnd()
     QCOMPARE(form->ListView1->Selected()->Index(), view->currentIndex().row());
 }
 
+void TestMainWindow::homeAndEndReachTheEnds_data()
+{
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("link");
+
+    const QString first = QStringLiteral("https://github.com/torvalds/linux");
+    const QString last = QStringLiteral("https://github.com/LibreOffice/core");
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const QString &link;
+    } keys[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier, first},
+        {"End", Qt::Key_End, Qt::NoModifier, last},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, first},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, last},
+    };
+    for (const ViewStyleRow &style : viewStyles) {
+        for (const int selected : {-1, 0, 13, 27}) {
+            for (const auto &key : keys) {
+                QTest::addRow("%s, %s, %s", style.item,
+                    selected < 0 ? "nothing selected"
+                                 : qPrintable(QStringLiteral("entry %1 selected").arg(selected)),
+                    key.name)
+                    << style.style << selected << int(key.key) << int(key.modifiers) << key.link;
+            }
+        }
+    }
+}
+
+void TestMainWindow::homeAndEndReachTheEnds()
+{
+    QFETCH(TViewStyle, style);
+    QFETCH(int, selected);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, link);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    if (selected >= 0) {
+        // Picked with the mouse: in the report, on the link's cell.
+        const QModelIndex cell = view->model()->index(selected, style == vsReport ? 1 : 0);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QCOMPARE(form->ListView1->Selected()->Index(), selected);
+    }
+
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(view, Qt::Key_Return);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{link.toUtf8()}});
+    // The entry reached is in sight.
+    const QRect shown = view->visualRect(view->currentIndex());
+    QVERIFY(view->viewport()->rect().contains(shown));
+}
+
+void TestMainWindow::leftAndRightKeepTheRow()
+{
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    const QModelIndex entry = view->currentIndex();
+    QCOMPARE(entry, view->model()->index(1, 0));
+
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+        QTest::keyClick(view, key);
+        QCOMPARE(view->currentIndex(), entry);
+        QCOMPARE(form->ListView1->Selected()->Index(), 1);
+    }
+    // What the keys and the menu act on is that entry.
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(), QStringLiteral("https://github.com/python/cpython"));
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(form->PopupMenu1->menu());
+    QCOMPARE(form->PopupMenu1->menu()->pos(),
+        view->viewport()->mapToGlobal(view->visualRect(entry).center()));
+    form->PopupMenu1->menu()->close();
+    QTest::keyClick(view, Qt::Key_Enter);
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});
+}
+
+void TestMainWindow::shiftF10OpensTheMenu_data()
+{
+    addViewStyleColumn();
+}
+
+void TestMainWindow::shiftF10OpensTheMenu()
+{
+    QFETCH(TViewStyle, style);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+
+    // With nothing selected there is nothing for a menu to be about.
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(form->PopupMenu1->menu(), nullptr);
+
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    const int row = form->ListView1->Selected()->Index();
+    const QModelIndex entry = view->model()->index(row, 0);
+    const QPoint atEntry = view->viewport()->mapToGlobal(view->visualRect(entry).center());
+
+    // The menu key, as the platform reports it: a request from the keyboard.
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    QApplication::sendEvent(view->viewport(), &request);
+    QTRY_VERIFY(form->PopupMenu1->menu());
+    QMenu *byMenuKey = form->PopupMenu1->menu();
+    const QPoint menuKeyAt = byMenuKey->pos();
+    QStringList menuKeyItems;
+    for (const QAction *action : byMenuKey->actions())
+        menuKeyItems.append(action->text());
+    byMenuKey->close();
+    QTRY_COMPARE(form->PopupMenu1->menu(), nullptr);
+
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(form->PopupMenu1->menu());
+    QMenu *byShiftF10 = form->PopupMenu1->menu();
+    QCOMPARE(byShiftF10, byMenuKey);
+    QCOMPARE(byShiftF10->pos(), menuKeyAt);
+    QCOMPARE(byShiftF10->pos(), atEntry);
+    QStringList items;
+    for (const QAction *action : byShiftF10->actions())
+        items.append(action->text());
+    QCOMPARE(items, menuKeyItems);
+    QCOMPARE(items, QStringList({"Open link", "Copy link"}));
+
+    // And it acts on that entry.
+    QVERIFY(pickMenuItem(byShiftF10, QStringLiteral("Open link")));
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(),
+        OpenerStandIn::Calls {{form->ListView1->Items->Item(row)->SubItems[0].toUtf8()}});
+}
+
+void TestMainWindow::switchKeepsTheCurrentEntryInView_data()
+{
+    QTest::addColumn<TViewStyle>("from");
+    QTest::addColumn<TViewStyle>("to");
+
+    for (const ViewStyleRow &from : viewStyles) {
+        for (const ViewStyleRow &to : viewStyles) {
+            if (from.style != to.style)
+                QTest::addRow("%s to %s", from.item, to.item) << from.style << to.style;
+        }
+    }
+}
+
+void TestMainWindow::switchKeepsTheCurrentEntryInView()
+{
+    QFETCH(TViewStyle, from);
+    QFETCH(TViewStyle, to);
+    QVERIFY(showForm());
+    // As small as the window goes, so that most entries are out of sight.
+    form->resize(form->minimumSize());
+    pickWithKeyboard(form->ComboBox1, from);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(form->ListView1->Selected()->Index(), 27);
+
+    pickWithKeyboard(form->ComboBox1, to);
+
+    view = form->ListView1->view();
+    const QModelIndex last = view->model()->index(27, 0);
+    QCOMPARE(view->currentIndex(), last);
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last)));
+    // Still there once the list has settled into its new layout.
+    QTest::qWait(250);
+    QVERIFY2(view->viewport()->rect().contains(view->visualRect(last)),
+        qPrintable(QStringLiteral("entry at %1,%2 %3x%4, view %5x%6")
+                       .arg(view->visualRect(last).x())
+                       .arg(view->visualRect(last).y())
+                       .arg(view->visualRect(last).width())
+                       .arg(view->visualRect(last).height())
+                       .arg(view->viewport()->width())
+                       .arg(view->viewport()->height())));
+}
+
+void TestMainWindow::focusIndicators_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("style");
+
+    for (const char *style : {"Silver", "Fusion", "Windows"}) {
+        for (const char *control : {"report", "icons", "chooser", "link"})
+            QTest::addRow("%s, %s", control, style) << control << style;
+    }
+}
+
+void TestMainWindow::focusIndicators()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, style);
+    const QString styleBefore = QApplication::style()->name();
+    const QPalette paletteBefore = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(styleBefore);
+        QApplication::setPalette(paletteBefore);
+    });
+    if (style == QLatin1String("Silver")) {
+        QVERIFY(TStyleManager::TrySetStyle(style));
+    } else {
+        QApplication::setStyle(style);
+        QCOMPARE(QApplication::style()->name(), style.toLower());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    // What is measured: a picture of the control's surroundings, the control's
+    // bounds in it, and whether the indicator lies outside those bounds or
+    // inside them.
+    QWidget *focused = nullptr;
+    QWidget *surface = nullptr;
+    QRect bounds;
+    bool inside = false;
+    if (control == QLatin1String("report") || control == QLatin1String("icons")) {
+        form->ListView1->setViewStyle(control == QLatin1String("report") ? vsReport : vsIcon);
+        QAbstractItemView *view = form->ListView1->view();
+        focused = view;
+        surface = view->viewport();
+        view->setFocus();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        const QModelIndex current = view->currentIndex();
+        bounds = view->visualRect(current);
+        if (control == QLatin1String("report"))
+            bounds |= view->visualRect(current.siblingAtColumn(1));
+        inside = true;
+    } else {
+        focused = control == QLatin1String("chooser") ? static_cast<QWidget *>(form->ComboBox1)
+                                                      : form->Label1;
+        surface = form->Panel1;
+        bounds = focused->geometry();
+    }
+    const QPoint middle = bounds.center();
+    const struct
+    {
+        const char *side;
+        QPoint from;
+        QPoint outwards;
+    } sides[] = {
+        {"left", QPoint(bounds.left(), middle.y()), QPoint(-1, 0)},
+        {"right", QPoint(bounds.right(), middle.y()), QPoint(1, 0)},
+        {"top", QPoint(middle.x(), bounds.top()), QPoint(0, -1)},
+        {"bottom", QPoint(middle.x(), bounds.bottom()), QPoint(0, 1)},
+    };
+
+    focused->setFocus();
+    QTRY_VERIFY(focused->hasFocus());
+    const QImage withFocus = surface->grab().toImage();
+    // Elsewhere, the same pixels without the indicator.
+    (focused == form->Label1 ? static_cast<QWidget *>(form->ComboBox1) : form->Label1)->setFocus();
+    QTRY_VERIFY(!focused->hasFocus());
+    const QImage withoutFocus = surface->grab().toImage();
+
+    for (const auto &side : sides) {
+        // From the control's edge into the indicator: inwards from the edge
+        // for one drawn inside, outwards from the pixel past it otherwise.
+        const QPoint step = inside ? -side.outwards : side.outwards;
+        const QPoint from = inside ? side.from : side.from + side.outwards;
+        const Band band = measureBand(withFocus, from, step);
+        const QColor before = withoutFocus.pixelColor(from);
+        const double againstNext = contrast(band.colour, band.beyond);
+        const double againstUnfocused = contrast(band.colour, before);
+        qInfo("%s, %s, %s side: %d px of %s; next to it %s, %.2f:1; "
+              "the same pixels without focus %s, %.2f:1",
+            qPrintable(control), qPrintable(style), side.side, band.thickness,
+            qPrintable(band.colour.name()), qPrintable(band.beyond.name()), againstNext,
+            qPrintable(before.name()), againstUnfocused);
+        QVERIFY2(band.thickness >= 2, side.side);
+        QVERIFY2(againstNext >= 3, side.side);
+        QVERIFY2(againstUnfocused >= 3, side.side);
+    }
+}
+
+void TestMainWindow::hintInTheWindowsFont()
+{
+    QVERIFY(showForm());
+    QAbstractItemView *view = form->ListView1->view();
+    const QPoint over = view->visualRect(entryIndex(form->ListView1, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, over, view->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+
+    QWidget *tip = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            tip = window;
+    }
+    QVERIFY(tip);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Double an icon to open link"));
+    const QFontInfo shown(tip->font());
+    const QFontInfo windows(form->font());
+    QCOMPARE(shown.family(), windows.family());
+    QCOMPARE(shown.pixelSize(), windows.pixelSize());
+    QToolTip::hideText();
+}
+
+void TestMainWindow::linkFitsItsText_data()
+{
+    QTest::addColumn<int>("pointSize");
+
+    // The window's 8 points at 96 pixels an inch, and as many pixels as the
+    // font takes at 120, 144 and 192.
+    QTest::newRow("8 points") << 8;
+    QTest::newRow("10 points") << 10;
+    QTest::newRow("12 points") << 12;
+    QTest::newRow("16 points") << 16;
+}
+
+void TestMainWindow::linkFitsItsText()
+{
+    QFETCH(int, pointSize);
+    QVERIFY(showForm());
+    QFont larger = form->font();
+    larger.setPointSize(pointSize);
+    form->setFont(larger);
+    TLabel *link = form->Label1;
+    const QFontMetrics metrics(link->font());
+    QCOMPARE(link->font().pointSize(), pointSize);
+
+    const QSize text = metrics.size(Qt::TextSingleLine, discussionCaption);
+    QCOMPARE(link->geometry(), QRect(QPoint(328, 16), text));
+    // Not a pixel wider than the text's advance, but for its rounding up.
+    QVERIFY(link->width() - metrics.horizontalAdvance(discussionCaption) <= 1);
+    // Underlined under the mouse, it stays that size.
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), link->mapToGlobal(QPointF(10, 5)),
+        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(link, &move);
+    QCOMPARE(link->FontStyle(), TFontStyles(fsUnderline));
+    QCOMPARE(link->size(), text);
+}
+
+void TestMainWindow::dragCarriesTheLink_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("first entry")
+        << QString() << 0 << "https://github.com/torvalds/linux"
+        << QList<QUrl> {QUrl("https://github.com/torvalds/linux")}
+        << "<a href=\"https://github.com/torvalds/linux\">Linux kernel</a>";
+    QTest::newRow("an address with a query")
+        << QString() << 3 << "https://git.postgresql.org/gitweb/?p=postgresql.git"
+        << QList<QUrl> {QUrl("https://git.postgresql.org/gitweb/?p=postgresql.git")}
+        << "<a href=\"https://git.postgresql.org/gitweb/?p=postgresql.git\">PostgreSQL</a>";
+    // A line without an equals sign has no description: the link is its own
+    // title.
+    QTest::newRow("no description")
+        << "no-equals" << 0 << "https://github.com/torvalds/linux"
+        << QList<QUrl> {QUrl("https://github.com/torvalds/linux")}
+        << "<a href=\"https://github.com/torvalds/linux\">https://github.com/torvalds/linux</a>";
+}
+
+void TestMainWindow::dragCarriesTheLink()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, html);
+    if (!catalogue.isEmpty())
+        QVERIFY(useCatalogue(catalogue));
+    QVERIFY(showForm());
+
+    const std::unique_ptr<QMimeData> data(form->ListView1->linkData(row));
+
+    QCOMPARE(data->text(), text);
+    QCOMPARE(data->urls(), urls);
+    QCOMPARE(data->hasHtml(), !html.isEmpty());
+    QCOMPARE(data->html(), html);
+}
+
+void TestMainWindow::oneAccessibleObjectAnEntry_data()
+{
+    addViewStyleColumn();
+}
+
+void TestMainWindow::oneAccessibleObjectAnEntry()
+{
+    QFETCH(TViewStyle, style);
+    QVERIFY(showForm());
+    pickWithKeyboard(form->ComboBox1, style);
+    QAbstractItemView *view = form->ListView1->view();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(list);
+    QAccessibleTableInterface *table = list->tableInterface();
+    QVERIFY(table);
+
+    const int columns = style == vsReport ? 2 : 1;
+    QCOMPARE(table->rowCount(), 28);
+    QCOMPARE(table->columnCount(), columns);
+    // The report's column captions come first, then the entries: nothing else.
+    const int captions = style == vsReport ? 2 : 0;
+    QCOMPARE(list->childCount(), captions + 28 * columns);
+    const Rows rows = projectsCatalogRows;
+    for (int row = 0; row < 28; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            QAccessibleInterface *cell = list->child(captions + row * columns + column);
+            QVERIFY(cell);
+            QCOMPARE(cell, table->cellAt(row, column));
+            QCOMPARE(list->indexOfChild(cell), captions + row * columns + column);
+            QCOMPARE(cell->parent(), list);
+            QCOMPARE(int(cell->role()),
+                int(style == vsReport ? QAccessible::Cell : QAccessible::ListItem));
+            QCOMPARE(cell->text(QAccessible::Name), rows[row][column]);
+            QVERIFY(!cell->state().invisible);
+        }
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Description), rows[row][1]);
+    }
+    if (style == vsReport) {
+        QCOMPARE(list->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Description"));
+        QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("Github link"));
+    }
+    QCOMPARE(list->child(captions + 28 * columns), nullptr);
+
+    // The list's name is read once: the frame around the views has none.
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Catalogue"));
+    QAccessibleInterface *frame = list->parent();
+    QCOMPARE(frame->object(), form->ListView1);
+    QVERIFY(frame->text(QAccessible::Name).isEmpty());
+    // Around the view that shows the entries alone: the other is no part of it.
+    QCOMPARE(frame->childCount(), 1);
+    QCOMPARE(frame->child(0), list);
+    QVERIFY(!frame->state().focusable);
+
+    // The status bar reads as its credit line, with nothing unnamed inside.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form->StatusBar1);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->text(QAccessible::Name),
+        QStringLiteral("Quorvane, made by the Quorvane contributors"));
+    QCOMPARE(bar->childCount(), 0);
+    // The bar above the list groups its controls; it is no window.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Panel1)->role(), QAccessible::Pane);
+
+    // The current entry is the object that has the focus.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    QAccessibleInterface *last = table->cellAt(27, 0);
+    QTRY_VERIFY(last->state().focused);
+    QVERIFY(last->state().selected);
+    QVERIFY(!table->cellAt(26, 0)->state().focused);
+    QVERIFY(list->rect().intersects(last->rect()));
+}
+
 void TestMainWindow::tabOrder()
 {
     QVERIFY(showForm());
@@ -908,7 +1439,7 @@ void TestMainWindow::labelFocusFrame()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     const auto frameShown = [this] {
         for (const QFocusFrame *frame : form->Panel1->findChildren<QFocusFrame *>()) {
-            if (frame->isVisible())
+            if (frame->isVisible() && frame->widget() == form->Label1)
                 return frame;
         }
         return static_cast<const QFocusFrame *>(nullptr);

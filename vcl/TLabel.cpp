@@ -134,6 +134,41 @@ void TLabel::setCursor(TCursor value)
     }
 }
 
+bool TLabel::event(QEvent *event)
+{
+    // The window's layout gives the size its text has in the designer's font;
+    // the font found here, or the screen's resolution, makes it another.
+    if (event->type() == QEvent::Polish)
+        fitText();
+    return QLabel::event(event);
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitText();
+}
+
+void TLabel::setAutoSize(bool value)
+{
+    autoSize = value;
+    fitText();
+}
+
+void TLabel::fitText()
+{
+    // The text's own extent, which is what a person sees, rather than the
+    // size hint, which adds the font's leading on some platforms.
+    if (!autoSize)
+        return;
+    const QMargins margins = contentsMargins();
+    const int around = 2 * margin();
+    resize(fontMetrics().size(Qt::TextSingleLine, text())
+        + QSize(
+            margins.left() + margins.right() + around, margins.top() + margins.bottom() + around));
+}
+
 void TLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;

@@ -11,7 +11,9 @@ class QFocusFrame;
 // A line of text that reports clicks and the mouse moving over and off it. A
 // label that takes the keyboard focus shows a frame around it and takes Enter
 // and Space for a click; one with a click handler is a link to assistive
-// technology, and its default action is the click.
+// technology, and its default action is the click. With AutoSize, its size is
+// that of its text in the font it is drawn with, whatever size it was laid out
+// with.
 class TLabel : public QLabel
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ public:
 
     TFontStyles FontStyle() const;
     void setFontStyle(TFontStyles style);
+
+    bool AutoSize() const { return autoSize; }
+    void setAutoSize(bool value);
 
     TCursor Cursor() const { return cursorShape; }
     using QLabel::setCursor;
@@ -38,6 +43,8 @@ public:
     void Click() { OnClick(this); }
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -48,6 +55,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void fitText();
+
+    bool autoSize = false;
     TCursor cursorShape = crDefault;
     bool pressed = false;
     // Lives on the label's parent, beside it.

@@ -1,19 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListView.h"
 
+#include "vcl/AccessibleFactory.h"
+#include "vcl/AccessibleItemView.h"
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
 #include "vcl/TPopupMenu.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QToolTip>
+#include <QUrl>
+
+#include <type_traits>
 
 namespace {
 
@@ -32,6 +42,63 @@ int rowHeight(const QAbstractItemView *view)
     return view->style()
         ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view)
         .height();
+}
+
+// The views that present a list's items, to assistive technology.
+QAccessibleInterface *accessiblePresentation(const QString &className, QObject *object)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(object);
+    if (view
+        && (className == QLatin1String("QTableView") || className == QLatin1String("QListView"))
+        && qobject_cast<TListView *>(view->parentWidget())) {
+        return new AccessibleItemView(view);
+    }
+    return nullptr;
+}
+
+// The list itself, to assistive technology: an unnamed frame around the one
+// view that shows its items. The view carries the list's name and takes the
+// keyboard focus; the view not shown is no part of what can be read.
+class AccessibleListFrame : public QAccessibleWidget
+{
+public:
+    explicit AccessibleListFrame(TListView *list)
+        : QAccessibleWidget(list, QAccessible::Client)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        state.focusable = false;
+        return state;
+    }
+
+    int childCount() const override { return shown() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && shown() ? QAccessible::queryAccessibleInterface(shown()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && shown() && child->object() == shown() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *view = child(0);
+        return view && view->rect().contains(x, y) ? view : nullptr;
+    }
+
+private:
+    QAbstractItemView *shown() const { return static_cast<TListView *>(widget())->view(); }
+};
+
+QAccessibleInterface *accessibleList(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TListView") && object->isWidgetType())
+        return new AccessibleListFrame(static_cast<TListView *>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -66,7 +133,32 @@ protected:
         // no entry selected.
         if (!View::indexAt(event->position().toPoint()).isValid())
             View::clearSelection();
+        dragFrom = event->button() == Qt::LeftButton
+            ? QPersistentModelIndex(View::indexAt(event->position().toPoint()))
+            : QPersistentModelIndex();
+        dragStart = event->position().toPoint();
         View::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        // Past the drag distance, a press on an entry becomes a drag of its
+        // link; short of it, clicks and double-clicks stay what they are.
+        if (dragFrom.isValid() && event->buttons() & Qt::LeftButton
+            && (event->position().toPoint() - dragStart).manhattanLength()
+                >= QApplication::startDragDistance()) {
+            const int row = dragFrom.row();
+            dragFrom = QPersistentModelIndex();
+            list->dragLink(this, row);
+            return;
+        }
+        View::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        dragFrom = QPersistentModelIndex();
+        View::mouseReleaseEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -78,7 +170,14 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (const QModelIndex end = firstStep(event); end.isValid()) {
+        // Shift+F10 is the menu key's other half, which the platform does not
+        // turn into a menu request everywhere.
+        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+            showMenuAtSelection();
+            event->accept();
+            return;
+        }
+        if (const QModelIndex end = jumpTarget(event); end.isValid()) {
             View::selectionModel()->setCurrentIndex(
                 end, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             View::scrollTo(end);
@@ -90,49 +189,108 @@ protected:
             list->OnReturnPressed(list);
     }
 
-    // The current item nobody picked is no place to move on from: with
-    // nothing selected, the first step picks an end of the list.
-    QModelIndex firstStep(const QKeyEvent *event) const
+    // Home and End, with Ctrl or without, pick the first and the last entry
+    // wherever the current item is, and whether or not it is selected: Qt's
+    // own would only move along the row in a table, and with Ctrl leave the
+    // selection behind. The current item nobody picked is no place to move
+    // on from either: with nothing selected, the first step picks an end.
+    QModelIndex jumpTarget(const QKeyEvent *event) const
     {
-        const int rows = View::model()->rowCount();
-        if (rows == 0 || View::selectionModel()->hasSelection()
-            || event->modifiers() & ~Qt::KeypadModifier) {
+        const int rows = View::model()->rowCount(View::rootIndex());
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (rows == 0)
             return {};
-        }
+        const bool home = event->key() == Qt::Key_Home;
+        const bool end = event->key() == Qt::Key_End;
+        if ((home || end) && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier))
+            return View::model()->index(home ? 0 : rows - 1, 0, View::rootIndex());
+        if (modifiers != Qt::NoModifier || View::selectionModel()->hasSelection())
+            return {};
         switch (event->key()) {
         case Qt::Key_Down:
-        case Qt::Key_Home:
-            return View::model()->index(0, 0);
+            return View::model()->index(0, 0, View::rootIndex());
         case Qt::Key_Up:
-        case Qt::Key_End:
-            return View::model()->index(rows - 1, 0);
+            return View::model()->index(rows - 1, 0, View::rootIndex());
         default:
             return {};
         }
     }
 
+    // An entry is a row: no key leaves the current item on a cell of its own,
+    // which the menu, Enter and Ctrl+C would treat no differently from its row.
+    QModelIndex moveCursor(
+        QAbstractItemView::CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const bool wholeRow = View::selectionBehavior() == QAbstractItemView::SelectRows;
+        switch (action) {
+        case QAbstractItemView::MoveLeft:
+        case QAbstractItemView::MoveRight:
+            if constexpr (std::is_same_v<View, QTableView>) {
+                if (wholeRow) {
+                    // The report's columns are all of one entry: the arrows
+                    // scroll its width instead, as the desktop's reports do.
+                    QScrollBar *bar = View::horizontalScrollBar();
+                    bar->setValue(bar->value()
+                        + (action == QAbstractItemView::MoveLeft ? -1 : 1) * bar->singleStep());
+                    return View::currentIndex();
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        const QModelIndex moved = View::moveCursor(action, modifiers);
+        return wholeRow && moved.isValid() ? moved.siblingAtColumn(0) : moved;
+    }
+
     void contextMenuEvent(QContextMenuEvent *event) override
     {
         // The menu is about an item: over empty space there is none.
-        QModelIndex item;
-        QPoint at = event->globalPos();
-        if (event->reason() == QContextMenuEvent::Mouse) {
-            item = View::indexAt(event->pos());
-        } else if (View::selectionModel()->hasSelection()) {
-            item = View::selectionModel()->selectedIndexes().constFirst();
-            at = View::viewport()->mapToGlobal(View::visualRect(item).center());
+        if (event->reason() != QContextMenuEvent::Mouse) {
+            showMenuAtSelection();
+        } else if (View::indexAt(event->pos()).isValid()) {
+            list->showPopupMenu(event->globalPos());
         }
-        if (item.isValid())
-            list->showPopupMenu(at);
         event->accept();
+    }
+
+    void showMenuAtSelection()
+    {
+        if (!View::selectionModel()->hasSelection())
+            return;
+        const QModelIndex item
+            = View::selectionModel()->selectedIndexes().constFirst().siblingAtColumn(0);
+        View::scrollTo(item);
+        list->showPopupMenu(View::viewport()->mapToGlobal(View::visualRect(item).center()));
     }
 
     // The keyboard focus shows on the whole current item, or row, so it must
     // be drawn again wherever the current item or the focus goes.
+    //
+    // Qt's views announce their current item and selection by the numbering
+    // of Qt's own accessible interface; AccessibleItemView numbers its
+    // objects otherwise, so the announcements are made here instead.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
     {
-        View::currentChanged(current, previous);
+        QAbstractItemView::currentChanged(current, previous);
         View::viewport()->update();
+        if (QAccessible::isActive() && current.isValid() && View::hasFocus())
+            announce(QAccessible::Focus, current);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        QAbstractItemView::selectionChanged(selected, deselected);
+        if (QAccessible::isActive() && !selected.isEmpty())
+            announce(QAccessible::Selection, selected.indexes().constFirst());
+    }
+    void announce(QAccessible::Event change, const QModelIndex &index)
+    {
+        const int child = AccessibleItemView::childIndex(this, index);
+        if (child < 0)
+            return;
+        QAccessibleEvent event(this, change);
+        event.setChild(child);
+        QAccessible::updateAccessibility(&event);
     }
     void focusInEvent(QFocusEvent *event) override
     {
@@ -155,6 +313,8 @@ protected:
 
 private:
     TListView *list;
+    QPersistentModelIndex dragFrom;
+    QPoint dragStart;
 };
 
 TListView::TListView(QWidget *parent)
@@ -163,6 +323,8 @@ TListView::TListView(QWidget *parent)
     , stack(new QStackedLayout(this))
     , selection(new QItemSelectionModel(Items, this))
 {
+    installAccessibleFactory<accessiblePresentation>();
+    installAccessibleFactory<accessibleList>();
     auto *report = new Presentation<QTableView>(this, selection);
     reportView = report;
     reportDelegate = report->delegate;
@@ -197,7 +359,7 @@ QListView *TListView::iconView()
         iconsView->setMovement(QListView::Static);
         iconsView->setResizeMode(QListView::Adjust);
         iconsView->setUniformItemSizes(true);
-        iconsView->setAccessibleName(accessibleName());
+        iconsView->setAccessibleName(reportView->accessibleName());
         stack->addWidget(iconsView);
         applySelectionBehavior();
     }
@@ -250,6 +412,12 @@ void TListView::setCurrentView(QAbstractItemView *view)
     setFocusProxy(view);
     if (focused)
         view->setFocus();
+    // The other view kept its own scroll position, where the current item
+    // may well not be.
+    if (const QModelIndex current = selection->currentIndex(); current.isValid()) {
+        view->doItemsLayout();
+        view->scrollTo(current.siblingAtColumn(0));
+    }
 }
 
 QList<TListColumn> TListView::Columns() const
@@ -322,7 +490,8 @@ void TListView::showPopupMenu(const QPoint &globalPosition)
 
 void TListView::setAccessibleName(const QString &name)
 {
-    QWidget::setAccessibleName(name);
+    // Only the views take the name: the list itself is no more than the frame
+    // around them, and a screen reader would read the name twice.
     reportView->setAccessibleName(name);
     if (iconsView)
         iconsView->setAccessibleName(name);
@@ -383,8 +552,45 @@ void TListView::Refresh()
 
 void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
 {
-    if (showHint && !hint.isEmpty())
+    if (showHint && !hint.isEmpty()) {
+        // A tip is a window of its own, which takes no font from the window
+        // it is shown over.
+        QToolTip::setFont(over->window()->font());
         QToolTip::showText(globalPosition, hint, over);
-    else
+    } else {
         QToolTip::hideText();
+    }
+}
+
+QMimeData *TListView::linkData(int row) const
+{
+    TListItem *item = Items->Item(row);
+    const QString link = item->SubItems.Count() > 0 ? item->SubItems[0] : QString();
+    auto *data = new QMimeData;
+    data->setText(link);
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        data->setUrls({url});
+        // HTML carries a title with the address, which an editor or a browser
+        // names the link after. (Qt makes text/x-moz-url, the other format
+        // with a title, from the URL alone on X11, and offers it on Windows
+        // under a name of its own, so it is not given here.)
+        const QString title = item->Caption().isEmpty() ? link : item->Caption();
+        data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>")
+                          .arg(link.toHtmlEscaped(), title.toHtmlEscaped()));
+    }
+    return data;
+}
+
+void TListView::dragLink(QWidget *source, int row)
+{
+    auto *drag = new QDrag(source);
+    drag->setMimeData(linkData(row));
+    if (const QIcon picture
+        = smallImages ? smallImages->image(Items->Item(row)->ImageIndex()) : QIcon();
+        !picture.isNull()) {
+        drag->setPixmap(picture.pixmap(smallImages->size(), source->devicePixelRatioF()));
+    }
+    // A copy or a link of the address: nothing in the list moves.
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }

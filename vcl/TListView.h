@@ -10,6 +10,7 @@ class ImageListDelegate;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
+class QMimeData;
 class QStackedLayout;
 class QTableView;
 class TImageList;
@@ -36,8 +37,8 @@ struct TListColumn
 // by two views that share one selection, a table for the report and a list
 // for the others. A new list shows the report.
 //
-// From the keyboard: with no item selected, Down or Home selects the first
-// item and Up or End the last.
+// From the keyboard: Home selects the first item and End the last; with no
+// item selected, so do Down and Up. An item dragged out carries its link.
 class TListView : public QWidget
 {
     Q_OBJECT
@@ -97,6 +98,10 @@ public:
     void Clear();
     void Refresh();
 
+    // An item's first sub-item as a link, as a drag carries it: the address
+    // as text, and as a URL with the caption for its title when it is one.
+    QMimeData *linkData(int row) const;
+
     // The view that shows the current style, and the selection all views share.
     QAbstractItemView *view() const;
     QItemSelectionModel *selectionModel() const { return selection; }
@@ -115,6 +120,7 @@ private:
     friend class Presentation;
     void displayHint(QWidget *over, const QPoint &globalPosition);
     void showPopupMenu(const QPoint &globalPosition);
+    void dragLink(QWidget *source, int row);
     void setCurrentView(QAbstractItemView *view);
     QListView *iconView();
     void applyColumns();

@@ -9,8 +9,5 @@ class TPanel : public QFrame
     Q_OBJECT
 
 public:
-    explicit TPanel(QWidget *parent = nullptr)
-        : QFrame(parent)
-    {
-    }
+    explicit TPanel(QWidget *parent = nullptr);
 };

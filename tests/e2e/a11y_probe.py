@@ -11,6 +11,15 @@ Run with Debian's /usr/bin/python3, which has python3-pyatspi.
       Waits for the application "quorvane", finds its list, chooser and link
       by role and name, prints what it read, one "what: value" line each, and
       performs the link's default action. Fails when anything is missing.
+  tree TIMEOUT
+      Waits for the application "quorvane" and prints its whole tree as a
+      screen reader walks it: one line an object, indented by depth, with its
+      role, name, description and the states a reader announces.
+  audit TIMEOUT
+      Prints what the tree shows of the list, one "what: value" line each:
+      its role and size, its entries' names and descriptions, the names read
+      twice (an object named as an object around it), the objects shown
+      without a name, and the status bar's name.
 """
 
 import sys
@@ -32,19 +41,120 @@ def enable():
                   None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
-def probe(timeout):
+def application(timeout):
     import pyatspi
 
     deadline = time.monotonic() + timeout
+    while True:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "quorvane" and app.childCount > 0:
+                return app
+        if time.monotonic() > deadline:
+            die("no accessible application named quorvane")
+        time.sleep(0.1)
 
-    def application():
-        while True:
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.name == "quorvane" and app.childCount > 0:
-                    return app
-            if time.monotonic() > deadline:
-                die("no accessible application named quorvane")
-            time.sleep(0.1)
+
+def tree(timeout):
+    import pyatspi
+
+    announced = [
+        (pyatspi.STATE_FOCUSED, "focused"),
+        (pyatspi.STATE_SELECTED, "selected"),
+        (pyatspi.STATE_FOCUSABLE, "focusable"),
+    ]
+
+    def walk(accessible, depth):
+        states = accessible.getState()
+        if not states.contains(pyatspi.STATE_SHOWING):
+            flags = ["hidden"]
+        else:
+            flags = [word for state, word in announced if states.contains(state)]
+        line = f"{'  ' * depth}{accessible.getRoleName()} {accessible.name!r}"
+        if accessible.description:
+            line += f" ({accessible.description!r})"
+        if flags:
+            line += " [" + ", ".join(flags) + "]"
+        print(line)
+        for child in accessible:
+            if child is not None:
+                walk(child, depth + 1)
+
+    walk(application(timeout), 0)
+
+
+def audit(timeout):
+    import pyatspi
+
+    # Containers that only group what is in them: readers pass them by.
+    groupings = {pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_APPLICATION}
+
+    def showing(accessible):
+        return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+    def describe(accessible):
+        return f"{accessible.getRoleName()} {accessible.name!r}"
+
+    twice, unnamed = [], []
+
+    def walk(accessible, names):
+        if showing(accessible) and not accessible.name and accessible.getRole() not in groupings:
+            unnamed.append(describe(accessible))
+        if accessible.name and accessible.name in names:
+            twice.append(describe(accessible))
+        inner = names | {accessible.name} if accessible.name else names
+        for child in accessible:
+            if child is not None:
+                walk(child, inner)
+
+    app = application(timeout)
+    walk(app, set())
+
+    catalogue = pyatspi.findDescendant(app, lambda a: a.name == "Catalogue" and showing(a))
+    if catalogue is None:
+        die("no object named Catalogue is shown")
+    siblings = [describe(c) for c in catalogue.parent if c is not None and c != catalogue]
+    children = [c for c in catalogue if c is not None]
+    entries = [c for c in children if c.getRole() != pyatspi.ROLE_TABLE_COLUMN_HEADER]
+    roles = sorted({c.getRoleName() for c in entries})
+    print(f"catalogue: {describe(catalogue)}, {len(children)} children")
+    print(f"catalogue beside: {siblings!r}")
+    if catalogue.getRole() == pyatspi.ROLE_TABLE:
+        table = catalogue.queryTable()
+        print(f"rows: {table.nRows} of {table.nColumns} cells")
+        headers = [table.getColumnHeader(c).name for c in range(table.nColumns)]
+        print(f"column headers: {headers!r}")
+        rows = [[table.getAccessibleAt(r, c) for c in range(table.nColumns)]
+                for r in range(table.nRows)]
+        print(f"rows read: {sum(1 for row in rows if all(cell.name for cell in row))} "
+              f"with every cell named")
+        firsts = [row[0] for row in rows]
+        linked = sum(1 for row in rows if row[0].description == row[1].name)
+        print(f"descriptions: {linked} entries described by their link")
+    else:
+        firsts = entries
+        print(f"descriptions: {sum(1 for e in entries if e.description.startswith('http'))} "
+              f"entries described by their link")
+    print(f"entry roles: {roles!r}")
+    print(f"entries: {len(firsts)}, named {sum(1 for e in firsts if e.name)}, "
+          f"hidden {sum(1 for e in entries if not e.getState().contains(pyatspi.STATE_VISIBLE))}")
+    # Where the entries lie tells the styles apart: large icons side by side,
+    # small icons side by side, a list down its columns, a report's rows.
+    first = firsts[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    second = firsts[1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    size = "large" if first.height >= 32 else "small"
+    place = "beside" if second.x > first.x and second.y == first.y else "below"
+    print(f"entries laid out: {size}, the second {place} the first")
+    print(f"first entry: {firsts[0].name!r} ({firsts[0].description!r})")
+    print(f"last entry: {firsts[-1].name!r} ({firsts[-1].description!r})")
+    print(f"names read twice: {twice!r}")
+    print(f"shown without a name: {unnamed!r}")
+    bar = pyatspi.findDescendant(app, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR)
+    print(f"status bar: {describe(bar) if bar is not None else None}, "
+          f"{bar.childCount if bar is not None else 0} children")
+
+
+def probe(timeout):
+    import pyatspi
 
     def find(root, role, name=None):
         found = pyatspi.findDescendant(
@@ -53,7 +163,7 @@ def probe(timeout):
             die(f"no {role} named {name!r}")
         return found
 
-    app = application()
+    app = application(timeout)
     window = app[0]
     print(f"window: {window.getRoleName()} {window.name!r}")
 
@@ -85,6 +195,10 @@ def main():
         enable()
     elif len(sys.argv) == 3 and sys.argv[1] == "probe":
         probe(float(sys.argv[2]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "tree":
+        tree(float(sys.argv[2]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "audit":
+        audit(float(sys.argv[2]))
     else:
         die(__doc__)
 

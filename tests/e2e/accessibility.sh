@@ -4,6 +4,10 @@
 # named "Catalogue" whose first entry's description and link can be read, the
 # chooser a combo box named "View style", and the discussion page's label a
 # link whose default action opens the page, exactly once, as a click does.
+# Then, in each view style picked with the keyboard, the list as a reader
+# walks it: one object an entry (a row of two cells in the report), each
+# described by its link, nothing hidden beside them, no name read twice, no
+# object shown without a name, and the status bar reading its credit line.
 source "$(dirname "$0")/lib.sh"
 read_catalog
 e2e_begin "$@"
@@ -27,5 +31,55 @@ expect_line "first link: table cell '$FIRST_LINK'"
 expect_line "chooser: combo box 'View style'"
 expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions ', actions ['Press', 'SetFocus']"
 expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
+
+# audit_style KIND LAYOUT: waits until the list shows as KIND ("table" or
+# "list") with its entries laid out as LAYOUT says, then checks what the tree
+# shows of it.
+audit_style() {
+    local kind=$1 layout=$2 deadline=$((SECONDS + E2E_WAIT))
+    while :; do
+        read_out=$("$E2E_PYTHON" "$E2E_DIR/a11y_probe.py" audit "$E2E_WAIT") || fail "the audit failed"
+        grep -qxF "entries laid out: $layout" <<<"$read_out" \
+            && grep -q "^catalogue: $kind 'Catalogue'" <<<"$read_out" && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "the list did not become a $kind, $layout: $read_out"
+        sleep 0.1
+    done
+    echo "$read_out" | sed 's/^/   /'
+    if [ "$kind" = table ]; then
+        expect_line "catalogue: table 'Catalogue', $((2 * CATALOG_LINES + 2)) children"
+        expect_line "rows: $CATALOG_LINES of 2 cells"
+        expect_line "rows read: $CATALOG_LINES with every cell named"
+        expect_line "entry roles: ['table cell']"
+    else
+        expect_line "catalogue: list 'Catalogue', $CATALOG_LINES children"
+        expect_line "entry roles: ['list item']"
+    fi
+    expect_line "catalogue beside: []"
+    expect_line "descriptions: $CATALOG_LINES entries described by their link"
+    expect_line "entries: $CATALOG_LINES, named $CATALOG_LINES, hidden 0"
+    expect_line "first entry: '$FIRST_DESCRIPTION' ('$FIRST_LINK')"
+    expect_line "last entry: '$LAST_DESCRIPTION' ('$LAST_LINK')"
+    expect_line "names read twice: []"
+    expect_line "shown without a name: []"
+    expect_line "status bar: status bar 'Quorvane, made by the Quorvane contributors', 0 children"
+}
+
+note "Report"
+audit_style table "small, the second below the first"
+# The list has the keyboard focus; Tab goes on to the chooser, whose Home and
+# Down keys pick its items one after the other.
+xdotool windowfocus --sync "$wid"
+xdotool key Tab Home
+note "Icon"
+audit_style list "large, the second beside the first"
+xdotool key Down
+note "SmallIcon"
+audit_style list "small, the second beside the first"
+xdotool key Down
+note "List"
+audit_style list "small, the second below the first"
+xdotool key Down
+note "Report again"
+audit_style table "small, the second below the first"
 
 close_and_expect_success "$wid"

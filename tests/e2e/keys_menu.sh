@@ -3,8 +3,9 @@
 # The list from the keyboard, with real key presses: End then Enter opens the
 # last entry's link and Home then Enter the first's, each exactly once, in the
 # report the window opens with; Shift+F10 and the menu key each open the
-# entry's menu, the same window at the same place, and Escape closes it.
+# entry's menu, at the same place, and Escape closes it.
 source "$(dirname "$0")/lib.sh"
+read_catalog
 e2e_begin "$@"
 
 start_program
@@ -14,9 +15,9 @@ capture_settled "$wid" "$WORK/report.png"
 xdotool windowfocus --sync "$wid"
 
 xdotool key End Return
-expect_one_open "$wid" "https://github.com/LibreOffice/core"
+expect_one_open "$wid" "$LAST_LINK"
 xdotool key Home Return
-expect_one_open "$wid" "https://github.com/torvalds/linux"
+expect_one_open "$wid" "$FIRST_LINK"
 
 # menu_at KEY: presses KEY and prints where the menu that opens lies.
 menu_at() {

@@ -28,24 +28,29 @@ SERVICE_GROUPS=()
 
 # The catalogue the program was built with (E2E_CATALOG), read here on its
 # own rather than through the program: how many lines it has, and the first
-# line's description and link (split at its first equals sign). A catalogue
-# with no entry to click skips the scenario (status 77).
+# and last lines' descriptions and links (split at the first equals sign). A
+# catalogue with no entry to click skips the scenario (status 77).
 read_catalog() {
     local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
-    local first=
     CATALOG_LINES=$(awk 'END { print NR }' "$file")
     if [ "$CATALOG_LINES" -eq 0 ]; then
         echo "skipped: the catalogue $file has no entry"
         exit 77
     fi
-    IFS= read -r first <"$file" || true
-    first=${first%$'\r'}
-    if [[ $first == *=* ]]; then
-        FIRST_DESCRIPTION=${first%%=*}
-        FIRST_LINK=${first#*=}
+    split_catalog_line FIRST "$(awk 'NR == 1' "$file")"
+    split_catalog_line LAST "$(awk 'END { print }' "$file")"
+}
+
+# split_catalog_line NAME LINE: sets NAME_DESCRIPTION and NAME_LINK.
+split_catalog_line() {
+    local line=${2%$'\r'}
+    declare -n description="$1_DESCRIPTION" link="$1_LINK"
+    if [[ $line == *=* ]]; then
+        description=${line%%=*}
+        link=${line#*=}
     else
-        FIRST_DESCRIPTION=
-        FIRST_LINK=$first
+        description=
+        link=$line
     fi
 }
 

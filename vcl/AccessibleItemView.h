@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+class QAbstractItemView;
+class QModelIndex;
+
+// An item view as assistive technology sees it: a list with one object an
+// item, or a table with a row an item and a cell a column shown, under its
+// column captions. Nothing else: no object for a column a view does not show,
+// and none for row numbers a table keeps hidden, as Qt's own interface has.
+//
+// The view must announce its current item and selection with childIndex(),
+// the numbering of this interface, rather than with Qt's own.
+class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit AccessibleItemView(QAbstractItemView *view);
+    ~AccessibleItemView() override;
+
+    // The child that shows index, or -1.
+    static int childIndex(QAbstractItemView *view, const QModelIndex &index);
+
+    QAccessible::Role role() const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override;
+    int selectedCellCount() const override;
+    QList<QAccessibleInterface *> selectedCells() const override;
+    QString columnDescription(int column) const override;
+    QString rowDescription(int row) const override;
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override;
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int column) const override;
+    bool isRowSelected(int row) const override;
+    bool selectRow(int row) override;
+    bool selectColumn(int column) override;
+    bool unselectRow(int row) override;
+    bool unselectColumn(int column) override;
+    void modelChange(QAccessibleTableModelChangeEvent *event) override;
+
+    QAbstractItemView *view() const;
+    // The model column shown in column, as the view numbers its columns.
+    int modelColumn(int column) const;
+    int viewColumn(int modelColumn) const;
+    bool hasColumnHeaders() const;
+
+private:
+    QList<int> shownColumns() const;
+    // A row of -1 is the row of column captions.
+    QAccessibleInterface *item(int row, int column) const;
+
+    mutable QHash<QPair<int, int>, QAccessible::Id> items;
+};
