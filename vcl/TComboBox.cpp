@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFocusFrame>
 
 namespace {
 
@@ -82,26 +81,17 @@ TComboBox::TComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, [this] { OnChange(this); });
 }
 
-TComboBox::~TComboBox()
-{
-    // The frame lives on the parent, which would keep it after the chooser.
-    delete focusFrame;
-}
-
 void TComboBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
     // The style's own cue is a change of colour in a one-pixel border, too
     // faint to find the focus by; the frame is drawn around the chooser, on
     // its parent, as a focused label's is.
-    if (!focusFrame)
-        focusFrame = new QFocusFrame(this);
-    focusFrame->setWidget(this);
+    focusRing.show();
 }
 
 void TComboBox::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (focusFrame)
-        focusFrame->setWidget(nullptr);
+    focusRing.hide();
 }

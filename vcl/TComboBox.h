@@ -2,11 +2,9 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/FocusRing.h"
 
 #include <QComboBox>
-#include <QPointer>
-
-class QFocusFrame;
 
 // A drop-down list to pick one item from. Change is raised when the user picks
 // an item, with the mouse or the keyboard, never when code sets the index.
@@ -17,7 +15,6 @@ class TComboBox : public QComboBox
 
 public:
     explicit TComboBox(QWidget *parent = nullptr);
-    ~TComboBox() override;
 
     int ItemIndex() const { return currentIndex(); }
     void setItemIndex(int index) { setCurrentIndex(index); }
@@ -31,5 +28,5 @@ protected:
 
 private:
     // Lives on the chooser's parent, beside it.
-    QPointer<QFocusFrame> focusFrame;
+    FocusRing focusRing {this};
 };

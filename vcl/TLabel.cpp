@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -175,12 +174,6 @@ void TLabel::mousePressEvent(QMouseEvent *event)
     QLabel::mousePressEvent(event);
 }
 
-TLabel::~TLabel()
-{
-    // The frame lives on the parent, which would keep it after the label.
-    delete focusFrame;
-}
-
 void TLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double-click is no click of its own: a label
@@ -208,16 +201,13 @@ void TLabel::focusInEvent(QFocusEvent *event)
     QLabel::focusInEvent(event);
     // A label is sized to its text and has no room for a focus frame inside
     // it: the frame is drawn around it, on its parent.
-    if (!focusFrame)
-        focusFrame = new QFocusFrame(this);
-    focusFrame->setWidget(this);
+    focusRing.show();
 }
 
 void TLabel::focusOutEvent(QFocusEvent *event)
 {
     QLabel::focusOutEvent(event);
-    if (focusFrame)
-        focusFrame->setWidget(nullptr);
+    focusRing.hide();
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

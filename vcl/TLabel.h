@@ -2,11 +2,9 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/FocusRing.h"
 
 #include <QLabel>
-#include <QPointer>
-
-class QFocusFrame;
 
 // A line of text that reports clicks and the mouse moving over and off it. A
 // label that takes the keyboard focus shows a frame around it and takes Enter
@@ -20,7 +18,6 @@ class TLabel : public QLabel
 
 public:
     explicit TLabel(QWidget *parent = nullptr);
-    ~TLabel() override;
 
     TFontStyles FontStyle() const;
     void setFontStyle(TFontStyles style);
@@ -61,5 +58,5 @@ private:
     TCursor cursorShape = crDefault;
     bool pressed = false;
     // Lives on the label's parent, beside it.
-    QPointer<QFocusFrame> focusFrame;
+    FocusRing focusRing {this};
 };

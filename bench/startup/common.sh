@@ -76,3 +76,21 @@ check_goals() {
         shift 2
     done
 }
+
+# measure_alternately RUNS LABEL_A PROGRAM_A LABEL_B PROGRAM_B: one discarded
+# warm-up start of each, then RUNS starts of each, taking turns at going
+# first, so that whatever drifts in the machine weighs on both alike.
+measure_alternately() {
+    local runs=$1 i
+    measure warmup "$3"
+    measure warmup "$5"
+    for ((i = 0; i < runs; i++)); do
+        if ((i % 2 == 0)); then
+            measure "$2" "$3"
+            measure "$4" "$5"
+        else
+            measure "$4" "$5"
+            measure "$2" "$3"
+        fi
+    done
+}

@@ -26,17 +26,7 @@ STARTUP_PROBE=${STARTUP_PROBE:-$(dirname "$MINIMAL")/startup_probe}
 [ -x "$STARTUP_PROBE" ] || { echo "no startup_probe at $STARTUP_PROBE" >&2; exit 2; }
 
 begin_bench
-measure warmup "$QUORVANE"
-measure warmup "$MINIMAL"
-for ((i = 0; i < RUNS; i++)); do
-    if ((i % 2 == 0)); then
-        measure quorvane "$QUORVANE"
-        measure minimal "$MINIMAL"
-    else
-        measure minimal "$MINIMAL"
-        measure quorvane "$QUORVANE"
-    fi
-done
+measure_alternately "$RUNS" quorvane "$QUORVANE" minimal "$MINIMAL"
 
 q_map=$(median quorvane 2) m_map=$(median minimal 2)
 q_ready=$(median quorvane 3) m_ready=$(median minimal 3)

@@ -38,17 +38,7 @@ cmake --build "$BUILD" --target quorvane
 QUORVANE="$BUILD/app/quorvane"
 
 begin_bench
-measure warmup "$QUORVANE"
-measure warmup "$SHIPPED"
-for ((i = 0; i < RUNS; i++)); do
-    if ((i % 2 == 0)); then
-        measure big "$QUORVANE"
-        measure shipped "$SHIPPED"
-    else
-        measure shipped "$SHIPPED"
-        measure big "$QUORVANE"
-    fi
-done
+measure_alternately "$RUNS" big "$QUORVANE" shipped "$SHIPPED"
 
 b_map=$(median big 2) s_map=$(median shipped 2)
 b_ready=$(median big 3) s_ready=$(median shipped 3)

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPointer>
+
+class QFocusFrame;
+class QWidget;
+
+// A two-pixel frame drawn around a control while it has the keyboard focus,
+// for controls whose own cue is too faint to find the focus by or that have
+// no room inside for one. The frame lives on the control's parent, which
+// would keep it after the control: it goes with the ring.
+class FocusRing
+{
+public:
+    explicit FocusRing(QWidget *control);
+    ~FocusRing();
+    FocusRing(const FocusRing &) = delete;
+    FocusRing &operator=(const FocusRing &) = delete;
+
+    void show();
+    void hide();
+
+private:
+    QWidget *control;
+    QPointer<QFocusFrame> frame;
+};
