@@ -41,7 +41,8 @@ echo "-- installed: $(dpkg-query -W -f='${Version}, ${Installed-Size} KiB' quorv
 # Only now what the test drives the program with.
 ensure_packages "${e2e_packages[@]}" >/tmp/e2e-packages.log 2>&1 \
     || { cat /tmp/e2e-packages.log >&2; fail "the test's own packages could not be installed"; }
-bash tests/e2e/open_links.sh /usr/bin/quorvane
+# The package carries the catalogue the sources ship.
+E2E_CATALOG=resources/catalog.txt bash tests/e2e/open_links.sh /usr/bin/quorvane
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quorvane >/tmp/purge.log 2>&1 \
     || { cat /tmp/purge.log >&2; fail "apt-get purge quorvane failed"; }
