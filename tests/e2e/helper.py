@@ -25,6 +25,10 @@ Run with Debian's /usr/bin/python3, which has python3-xlib.
       does not exist); fails when FILE is not a sequence of whole records.
   wait-no-process PATH TIMEOUT
       Waits until no process has PATH among its command-line arguments.
+  press CHORD
+      Presses and releases a chord such as shift+F10 through XTEST: the
+      modifiers named (shift, ctrl, alt) and the key that gives the last
+      keysym with no modifier held, as a person presses it.
 """
 
 import os
@@ -32,7 +36,8 @@ import select
 import sys
 import time
 
-from Xlib import X, Xatom, display, error
+from Xlib import X, XK, Xatom, display, error
+from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 
@@ -250,6 +255,38 @@ def wait_no_process(args):
         time.sleep(0.02)
 
 
+MODIFIER_KEYSYMS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
+
+
+def plain_keycode(d, name):
+    keysym = XK.string_to_keysym(name)
+    if keysym == X.NoSymbol:
+        die(f"no keysym named {name}")
+    for keycode, index in d.keysym_to_keycodes(keysym):
+        if index == 0:
+            return keycode
+    die(f"no key gives {name} without a modifier")
+
+
+def press(args):
+    # xdotool may reach a keysym on a level that needs another modifier: with
+    # the keymap of Debian testing it holds Alt down with F10, so its
+    # shift+F10 arrives as Shift+Alt+F10.
+    *modifiers, key = args[0].split("+")
+    if any(m.lower() not in MODIFIER_KEYSYMS for m in modifiers):
+        die(f"modifiers are {', '.join(MODIFIER_KEYSYMS)}: {args[0]}")
+    d = display.Display()
+    held = [plain_keycode(d, MODIFIER_KEYSYMS[m.lower()]) for m in modifiers]
+    keycode = plain_keycode(d, key)
+    for code in held:
+        xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyPress, keycode)
+    xtest.fake_input(d, X.KeyRelease, keycode)
+    for code in reversed(held):
+        xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
 COMMANDS = {
     "wait-window": wait_window,
     "wait-unmapped": wait_unmapped,
@@ -259,6 +296,7 @@ COMMANDS = {
     "sync": sync,
     "records": records,
     "wait-no-process": wait_no_process,
+    "press": press,
 }
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ expect_one_open "$wid" "$FIRST_LINK"
 # menu_at KEY: presses KEY and prints where the menu that opens lies.
 menu_at() {
     local popup geometry
-    xdotool key "$1"
+    helper press "$1"
     popup=$(helper wait-window "$APP_PID" "$E2E_WAIT" --popup) || fail "$1 opened no menu"
     geometry=$(helper geometry "$popup")
     xdotool key Escape
