@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const CatalogEntry entry = SplitCatalogLine(line);
         CHECK(!entry.Description.contains(u'='));
         if (line.contains(u'='))
-            CHECK(entry.Description + QLatin1Char('=') + entry.Link == line);
+            CHECK(entry.Description.toString() + u'=' + entry.Link.toString() == line);
         else
             CHECK(entry.Description.isEmpty() && entry.Link == line);
     }

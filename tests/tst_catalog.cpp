@@ -85,8 +85,8 @@ void TestCatalog::splitLine()
 
     const CatalogEntry entry = SplitCatalogLine(line);
 
-    QCOMPARE(entry.Description, description);
-    QCOMPARE(entry.Link, link);
+    QCOMPARE(entry.Description.toString(), description);
+    QCOMPARE(entry.Link.toString(), link);
 }
 
 void TestCatalog::entriesInOrder()
@@ -101,7 +101,7 @@ void TestCatalog::entriesInOrder()
     QList<QStringList> rows;
     for (const QStringView line : strings) {
         const CatalogEntry entry = SplitCatalogLine(line);
-        rows.append({entry.Description, entry.Link});
+        rows.append({entry.Description.toString(), entry.Link.toString()});
     }
     QCOMPARE(rows, projectsCatalogRows);
 }

@@ -19,7 +19,7 @@ void writeNumber(char16_t *at, quint32 value)
 
 } // namespace
 
-void TListSubItems::Add(const QString &text)
+void TListSubItems::Add(QStringView text)
 {
     TListItem &item = owner->items[size_t(index)];
     item.setText(std::max(1, item.textCount()), text);
@@ -51,7 +51,7 @@ QString TListItem::Caption() const
     return text(0).toString();
 }
 
-void TListItem::setCaption(const QString &value)
+void TListItem::setCaption(QStringView value)
 {
     setText(0, value);
 }

@@ -19,7 +19,7 @@ public:
     TListSubItems(const TListSubItems &) = delete;
     TListSubItems &operator=(const TListSubItems &) = delete;
 
-    void Add(const QString &text);
+    void Add(QStringView text);
     int Count() const;
     QString operator[](int index) const;
     QStringList strings() const;
@@ -52,7 +52,7 @@ public:
     TListItem &operator=(const TListItem &) = delete;
 
     QString Caption() const;
-    void setCaption(const QString &value);
+    void setCaption(QStringView value);
     int ImageIndex() const { return imageIndex; }
     void setImageIndex(int value);
     int Index() const { return SubItems.index; }
