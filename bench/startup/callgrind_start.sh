@@ -18,15 +18,19 @@ PROGRAM=$(realpath "$2")
 command -v valgrind >/dev/null || { echo "valgrind is missing" >&2; exit 2; }
 
 begin_bench
-out=${3:-$BENCH_WORK}
-mkdir -p "$out"
 # callgrind_control asks the running program, through valgrind's gdbserver,
 # to dump its counts: the first dump covers the start up to the map.
 "$STARTUP_PROBE" --timeout 600 --on-map 'callgrind_control -d "$1" >/dev/null' \
-    "$(command -v valgrind)" --tool=callgrind --callgrind-out-file="$out/callgrind.out.%p" "$PROGRAM" \
+    "$(command -v valgrind)" --tool=callgrind --callgrind-out-file="$BENCH_WORK/callgrind.out.%p" "$PROGRAM" \
     >"$BENCH_WORK/probe" 2>"$BENCH_WORK/valgrind.log" \
     || { cat "$BENCH_WORK/probe" "$BENCH_WORK/valgrind.log" >&2; exit 1; }
-profile=$(ls "$out"/callgrind.out.*.1)
+# The scratch folder holds this run's profile alone; the output folder may
+# hold earlier ones.
+profile=$(ls "$BENCH_WORK"/callgrind.out.*.1)
+if [ $# -ge 3 ]; then
+    mkdir -p "$3"
+    cp "$profile" "$3/"
+fi
 total=$(awk '/^summary:/ { print $2 }' "$profile")
 printf 'instructions from start to window mapped: %s\n' "$total"
 callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | sed -n '/^Ir/,$p' | head -n 30
