@@ -414,10 +414,8 @@ void TListView::setCurrentView(QAbstractItemView *view)
         view->setFocus();
     // The other view kept its own scroll position, where the current item
     // may well not be.
-    if (const QModelIndex current = selection->currentIndex(); current.isValid()) {
-        view->doItemsLayout();
+    if (const QModelIndex current = selection->currentIndex(); current.isValid())
         view->scrollTo(current.siblingAtColumn(0));
-    }
 }
 
 QList<TListColumn> TListView::Columns() const
