@@ -11,8 +11,8 @@
 namespace {
 
 // One item of a view, or one column caption, as assistive technology sees
-// it. It holds its place in the view, not the item, so that it reads what
-// the model holds there now.
+// it. It holds its place in the view and reads what the model holds there
+// now; the view moves it along when rows come and go before it.
 class AccessibleItem : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
@@ -22,6 +22,9 @@ public:
         , column(column)
     {
     }
+
+    QAbstractItemView *view() const { return itemView; }
+    void moveToRow(int to) { row = to; }
 
     bool isValid() const override
     {
@@ -68,7 +71,7 @@ public:
             return name.isEmpty() ? index.data(Qt::DisplayRole).toString() : name;
         }
         case QAccessible::Description:
-            return index.data(Qt::AccessibleDescriptionRole).toString();
+            return descriptionOf(index);
         default:
             return {};
         }
@@ -136,7 +139,23 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 
 private:
-    bool isCaption() const { return row < 0; }
+    bool isCaption() const { return row == AccessibleItemView::CaptionRow; }
+
+    // A description that another column of the row shows already, as the
+    // report shows the link, is not read out a second time.
+    QString descriptionOf(const QModelIndex &index) const
+    {
+        const QString description = index.data(Qt::AccessibleDescriptionRole).toString();
+        const AccessibleItemView *table = owner();
+        for (int c = 0; c < table->columnCount() && !description.isEmpty(); ++c) {
+            const int shown = table->modelColumn(c);
+            if (shown != index.column()
+                && index.siblingAtColumn(shown).data(Qt::DisplayRole).toString() == description) {
+                return {};
+            }
+        }
+        return description;
+    }
     AccessibleItemView *owner() const
     {
         if (!itemView)
@@ -150,7 +169,7 @@ private:
     }
 
     QPointer<QAbstractItemView> itemView;
-    const int row;
+    int row;
     const int column;
 };
 
@@ -164,8 +183,14 @@ AccessibleItemView::AccessibleItemView(QAbstractItemView *view)
 
 AccessibleItemView::~AccessibleItemView()
 {
+    dropItems();
+}
+
+void AccessibleItemView::dropItems()
+{
     for (const QAccessible::Id id : std::as_const(items))
         QAccessible::deleteAccessibleInterface(id);
+    items.clear();
 }
 
 QAbstractItemView *AccessibleItemView::view() const
@@ -182,8 +207,12 @@ int AccessibleItemView::childIndex(QAbstractItemView *view, const QModelIndex &i
     const int column = accessible->viewColumn(index.column());
     if (column < 0)
         return -1;
-    return (accessible->hasColumnHeaders() ? accessible->columnCount() : 0)
-        + index.row() * accessible->columnCount() + column;
+    return accessible->childNumber(index.row(), column);
+}
+
+int AccessibleItemView::childNumber(int row, int column) const
+{
+    return ((hasColumnHeaders() ? 1 : 0) + row) * columnCount() + column;
 }
 
 QAccessible::Role AccessibleItemView::role() const
@@ -261,18 +290,26 @@ QAccessibleInterface *AccessibleItemView::child(int index) const
 
 int AccessibleItemView::indexOfChild(const QAccessibleInterface *child) const
 {
-    const auto *cell
-        = child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
-    if (cell)
-        return (hasColumnHeaders() ? columnCount() : 0) + cell->rowIndex() * columnCount()
-            + cell->columnIndex();
-    if (child && child->role() == QAccessible::ColumnHeader) {
+    // Only an object of this view's, at a place the view still has: an item
+    // of the other view, or one left past the end, is no child of this one.
+    const auto *found = dynamic_cast<const AccessibleItem *>(child);
+    if (!found || found->view() != view() || !found->isValid())
+        return -1;
+    auto *cell = const_cast<AccessibleItem *>(found)->tableCellInterface();
+    if (!cell) {
         for (int c = 0; c < columnCount(); ++c) {
-            if (item(-1, c) == child)
-                return c;
+            if (item(CaptionRow, c) == child)
+                return childNumber(CaptionRow, c);
         }
+        return -1;
     }
-    return -1;
+    return childNumber(cell->rowIndex(), cell->columnIndex());
+}
+
+QAccessibleInterface *AccessibleItemView::focusChild() const
+{
+    const int current = childIndex(view(), view()->currentIndex());
+    return current < 0 ? nullptr : child(current);
 }
 
 QAccessibleInterface *AccessibleItemView::childAt(int x, int y) const
@@ -286,7 +323,7 @@ QAccessibleInterface *AccessibleItemView::childAt(int x, int y) const
         const QPoint onHeader = header->viewport()->mapFromGlobal(QPoint(x, y));
         if (header->viewport()->rect().contains(onHeader)) {
             const int column = viewColumn(header->logicalIndexAt(onHeader));
-            return column >= 0 ? item(-1, column) : nullptr;
+            return column >= 0 ? item(CaptionRow, column) : nullptr;
         }
     }
     return nullptr;
@@ -390,16 +427,40 @@ bool AccessibleItemView::unselectColumn(int)
     return false;
 }
 
-void AccessibleItemView::modelChange(QAccessibleTableModelChangeEvent *)
+void AccessibleItemView::modelChange(QAccessibleTableModelChangeEvent *event)
 {
-    // Items read the model where they stand; only those past its end go.
-    const int rows = rowCount();
-    for (auto it = items.begin(); it != items.end();) {
-        if (it.key().first >= rows) {
-            QAccessible::deleteAccessibleInterface(it.value());
-            it = items.erase(it);
-        } else {
-            ++it;
-        }
+    // An object handed out stands for its entry: rows inserted or removed
+    // before it move it along, a removal of its own row or a reset ends it,
+    // so that it never reads out another entry's text.
+    using Change = QAccessibleTableModelChangeEvent;
+    const int first = event->firstRow();
+    const int count = event->lastRow() - first + 1;
+    switch (event->modelChangeType()) {
+    case Change::DataChanged:
+        return;
+    case Change::RowsInserted:
+    case Change::RowsRemoved:
+        if (first >= 0 && count > 0)
+            break;
+        [[fallthrough]];
+    default:
+        dropItems();
+        return;
     }
+    const bool inserted = event->modelChangeType() == Change::RowsInserted;
+    QHash<QPair<int, int>, QAccessible::Id> moved;
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        int row = it.key().first;
+        if (row >= first && row != CaptionRow) {
+            if (!inserted && row < first + count) {
+                QAccessible::deleteAccessibleInterface(it.value());
+                continue;
+            }
+            row += inserted ? count : -count;
+            static_cast<AccessibleItem *>(QAccessible::accessibleInterface(it.value()))
+                ->moveToRow(row);
+        }
+        moved.insert({row, it.key().second}, it.value());
+    }
+    items = moved;
 }

@@ -29,6 +29,9 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
+    // The current item, as the platform asks whenever the view takes the
+    // focus: a screen reader then reads the entry, not only the list.
+    QAccessibleInterface *focusChild() const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
 
     QAccessibleInterface *caption() const override { return nullptr; }
@@ -58,10 +61,15 @@ public:
     int viewColumn(int modelColumn) const;
     bool hasColumnHeaders() const;
 
+    // The row of the column captions, above the first item.
+    static constexpr int CaptionRow = -1;
+
 private:
     QList<int> shownColumns() const;
-    // A row of -1 is the row of column captions.
+    // The child number of the item, or caption, shown at row and column.
+    int childNumber(int row, int column) const;
     QAccessibleInterface *item(int row, int column) const;
+    void dropItems();
 
     mutable QHash<QPair<int, int>, QAccessible::Id> items;
 };
