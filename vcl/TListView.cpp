@@ -178,9 +178,14 @@ protected:
             return;
         }
         if (const QModelIndex end = jumpTarget(event); end.isValid()) {
+            const bool stays = end == View::currentIndex();
             View::selectionModel()->setCurrentIndex(
                 end, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             View::scrollTo(end);
+            // The view made the first item current when it took the focus,
+            // unasked and unannounced: picking it is news all the same.
+            if (stays)
+                announce(QAccessible::Focus, end);
             event->accept();
             return;
         }
@@ -270,21 +275,28 @@ protected:
     // Qt's views announce their current item and selection by the numbering
     // of Qt's own accessible interface; AccessibleItemView numbers its
     // objects otherwise, so the announcements are made here instead.
+    //
+    // Both views share one selection and so hear of every change: only the
+    // one shown speaks of it.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
     {
         QAbstractItemView::currentChanged(current, previous);
         View::viewport()->update();
-        if (QAccessible::isActive() && current.isValid() && View::hasFocus())
+        if (current.isValid() && View::hasFocus())
             announce(QAccessible::Focus, current);
     }
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
     {
         QAbstractItemView::selectionChanged(selected, deselected);
-        if (QAccessible::isActive() && !selected.isEmpty())
+        if (!selected.isEmpty())
             announce(QAccessible::Selection, selected.indexes().constFirst());
+        else if (!deselected.isEmpty())
+            announce(QAccessible::SelectionRemove, deselected.indexes().constFirst());
     }
     void announce(QAccessible::Event change, const QModelIndex &index)
     {
+        if (!QAccessible::isActive() || list->view() != this)
+            return;
         const int child = AccessibleItemView::childIndex(this, index);
         if (child < 0)
             return;
@@ -356,7 +368,6 @@ QListView *TListView::iconView()
         auto *icons = new Presentation<QListView>(this, selection);
         iconsView = icons;
         iconsDelegate = icons->delegate;
-        iconsView->setMovement(QListView::Static);
         iconsView->setResizeMode(QListView::Adjust);
         iconsView->setUniformItemSizes(true);
         iconsView->setAccessibleName(reportView->accessibleName());
@@ -385,16 +396,19 @@ void TListView::setViewStyle(TViewStyle style)
     QSize cell;
     iconsDelegate->setImages(images);
     icons->setIconSize(iconSize);
+    // Every setting of a style is made each time it is shown: the view is
+    // shared, and what the style before set explicitly would stay otherwise
+    // (a view mode only brings its own flow and wrapping while neither was
+    // ever set).
+    icons->setViewMode(style == vsIcon ? QListView::IconMode : QListView::ListMode);
+    icons->setMovement(QListView::Static);
+    icons->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+    icons->setWrapping(true);
+    icons->setSpacing(0);
+    icons->setWordWrap(style == vsIcon);
     if (style == vsIcon) {
-        icons->setViewMode(QListView::IconMode);
-        icons->setMovement(QListView::Static);
-        icons->setWordWrap(true);
         cell = QSize(iconSize.width() + 4 * lineHeight, iconSize.height() + 3 * lineHeight);
     } else {
-        icons->setViewMode(QListView::ListMode);
-        icons->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
-        icons->setWrapping(true);
-        icons->setWordWrap(false);
         cell = QSize(
             iconSize.width() + 12 * lineHeight, std::max(iconSize.height(), lineHeight) + 4);
     }
