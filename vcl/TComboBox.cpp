@@ -6,6 +6,9 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -79,6 +82,38 @@ TComboBox::TComboBox(QWidget *parent)
 {
     installAccessibleFactory<accessibleChooser>();
     connect(this, &QComboBox::activated, this, [this] { OnChange(this); });
+    connect(this, &QComboBox::currentIndexChanged, this, &TComboBox::announcePick);
+}
+
+void TComboBox::announcePick(int index)
+{
+    // A screen reader reads a pick in a drop-down list from the list's
+    // current item; the value changing, all that an arrow key, Home or End
+    // on the closed chooser tells, it passes over. So the closed list follows
+    // every pick, silently, and a pick from the keyboard is announced here,
+    // once, whatever Qt's own list would announce on its version.
+    QAbstractItemView *list = view();
+    if (list->isVisible() || index < 0)
+        return;
+    {
+        const QSignalBlocker quiet(list->selectionModel());
+        list->selectionModel()->setCurrentIndex(
+            model()->index(index, modelColumn(), rootModelIndex()), QItemSelectionModel::NoUpdate);
+    }
+    if (!hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // Typing moves the closed list's current item before the pick is made,
+    // which Qt's list may announce on its own: the pick is announced above.
+    const bool typed = !event->text().isEmpty() && event->text().front().isPrint();
+    const QSignalBlocker quiet(typed && !view()->isVisible() ? view()->selectionModel() : nullptr);
+    QComboBox::keyPressEvent(event);
 }
 
 void TComboBox::focusInEvent(QFocusEvent *event)

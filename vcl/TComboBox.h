@@ -25,8 +25,11 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void announcePick(int index);
+
     // Lives on the chooser's parent, beside it.
     FocusRing focusRing {this};
 };
