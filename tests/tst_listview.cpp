@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ListFixture.h"
 #include "OffscreenWarnings.h"
 #include "ViewStyles.h"
 #include "vcl/ImageListDelegate.h"
@@ -10,61 +11,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-QIcon filledIcon(Qt::GlobalColor colour)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
-
-void fill(TListView &list, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        TListItem *item = list.Items->Add();
-        item->setCaption(QStringLiteral("Entry %1").arg(i));
-        item->SubItems.Add(QStringLiteral("https://example.org/%1").arg(i));
-        item->setImageIndex(i % 2);
-    }
-}
-
-// A list as the main window has it: two columns, two image lists of two
-// pictures each.
-class ListFixture
-{
-public:
-    ListFixture()
-        : smallImages(16, 16)
-        , largeImages(32, 32)
-    {
-        for (TImageList *images : {&smallImages, &largeImages}) {
-            images->Add(filledIcon(Qt::red));
-            images->Add(filledIcon(Qt::blue));
-        }
-        list.setColumns({QStringLiteral("Description"), QStringLiteral("Github link")});
-        list.setColumnWidths({QStringLiteral("150"), QStringLiteral("auto")});
-        list.setRowSelect(true);
-        list.setSmallImages(&smallImages);
-        list.setLargeImages(&largeImages);
-        list.resize(600, 400);
-    }
-
-    // Fills the list with count items and shows it; false when it never shows.
-    bool showFilled(int count)
-    {
-        fill(list, count);
-        list.show();
-        return QTest::qWaitForWindowExposed(&list);
-    }
-
-    TImageList smallImages;
-    TImageList largeImages;
-    TListView list;
-};
-
-} // namespace
 
 class TestListView : public QObject
 {
