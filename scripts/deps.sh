@@ -18,7 +18,7 @@ package_packages=(dpkg-dev file)
 e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
 test_packages=("${e2e_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
-    dbus-daemon at-spi2-core python3-pyatspi)
+    dbus-daemon at-spi2-core python3-pyatspi orca openbox qt6-base-private-dev)
 bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # The Windows build: the MinGW cross compiler with its binutils (windres,
 # objdump, strip), posix threads as the Windows Qt was built with; wine to run

@@ -87,6 +87,16 @@ def process_ended(pid):
         return True
 
 
+def top_level_windows(root):
+    # A window manager puts each program's window in a frame of its own.
+    for window in root.query_tree().children:
+        yield window
+        try:
+            yield from window.query_tree().children
+        except error.XError:
+            continue
+
+
 def wait_window(args):
     if len(args) < 2:
         die("wait-window PID TIMEOUT [--title T] [--popup]")
@@ -104,7 +114,7 @@ def wait_window(args):
     root = d.screen().root
     deadline = time.monotonic() + timeout
     while True:
-        for window in root.query_tree().children:
+        for window in top_level_windows(root):
             try:
                 attributes = window.get_attributes()
             except error.XError:
