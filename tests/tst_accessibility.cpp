@@ -13,9 +13,9 @@
 #include <QListView>
 #include <QRegularExpression>
 #include <QTest>
+#include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
-#include <private/qguiapplication_p.h>
 
 #include <optional>
 
@@ -173,8 +173,8 @@ void TestAccessibility::onlyTheShownViewAnnounces()
     const Listening listening;
 
     QTest::keyClick(shown, Qt::Key_End);
-    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {},
-        shown->visualRect(list.Items->index(2, 0)).center());
+    QTest::mouseClick(
+        shown->viewport(), Qt::LeftButton, {}, shown->visualRect(list.Items->index(2, 0)).center());
     // A press on no entry clears the selection.
     QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(590, 390));
     QVERIFY(!list.selectionModel()->hasSelection());
@@ -203,10 +203,10 @@ void TestAccessibility::firstKeyOntoTheCurrentEntryIsAnnounced_data()
     for (const ViewStyleRow &row : viewStyles) {
         const QByteArray name(row.item);
         // The view makes the first entry current as it takes the focus.
-        QTest::newRow(name + ", Down on the first") << row.style << int(Qt::Key_Down) << 0
-                                                   << QStringLiteral("Entry 0");
-        QTest::newRow(name + ", End on the last") << row.style << int(Qt::Key_End) << 4
-                                                 << QStringLiteral("Entry 4");
+        QTest::newRow(name + ", Down on the first")
+            << row.style << int(Qt::Key_Down) << 0 << QStringLiteral("Entry 0");
+        QTest::newRow(name + ", End on the last")
+            << row.style << int(Qt::Key_End) << 4 << QStringLiteral("Entry 4");
     }
 }
 
@@ -263,8 +263,8 @@ void TestAccessibility::objectsEndWithTheirEntries()
         const QString name = object ? object->text(QAccessible::Name) : QString();
         QVERIFY2(!name.startsWith(QLatin1String("Other")), qPrintable(name));
     }
-    QCOMPARE(view->tableInterface()->cellAt(2, 0)->text(QAccessible::Name),
-        QStringLiteral("Other 2"));
+    QCOMPARE(
+        view->tableInterface()->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("Other 2"));
 }
 
 void TestAccessibility::reportReadsTheLinkOnce()
@@ -276,7 +276,8 @@ void TestAccessibility::reportReadsTheLinkOnce()
     // The link has a column of its own: the entry is not described by it too.
     QCOMPARE(report->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Entry 1"));
     QCOMPARE(report->cellAt(1, 0)->text(QAccessible::Description), QString());
-    QCOMPARE(report->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("https://example.org/1"));
+    QCOMPARE(
+        report->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("https://example.org/1"));
 
     list.setViewStyle(vsList);
     QAccessibleInterface *entry = accessible(list.view())->child(1);
