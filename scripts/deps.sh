@@ -10,6 +10,10 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-b
 # stand-in for the Tahoma the window is laid out with. The Debian package's
 # Depends are read from this line (cmake/DebianPackage.cmake): keep it one line.
 run_packages=(xdg-utils fonts-liberation2)
+# The Debian package's Recommends, read from this line the same way: Qt's
+# Wayland platform, without which a Wayland session runs the program through
+# XWayland, its text resampled at a fractional scale. Keep it one line.
+recommends_packages=(qt6-wayland)
 # What the workflow preset `package` needs besides the build: CPack finds the
 # executables with file and their library dependencies with dpkg-shlibdeps.
 package_packages=(dpkg-dev file)
@@ -70,7 +74,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run package e2e test bench fuzz windows; do
+        for list in build run recommends package e2e test bench fuzz windows; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done
