@@ -20,7 +20,11 @@ package_packages=(dpkg-dev file)
 # What the end-to-end scripts drive the program with, also where it is
 # installed from its package alone.
 e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
-test_packages=("${e2e_packages[@]}"
+# The end-to-end tests on Wayland: sway, headless; wtype for keys (the
+# pointer is a script of the tests' own); grim for pictures; jq to read
+# sway's replies; Qt's Wayland platform.
+wayland_packages=(sway wtype grim jq "${recommends_packages[@]}")
+test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
     dbus-daemon at-spi2-core python3-pyatspi)
 bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
@@ -74,7 +78,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run recommends package e2e test bench fuzz windows; do
+        for list in build run recommends package e2e wayland test bench fuzz windows; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done
