@@ -94,13 +94,14 @@ focus_follows_mouse no
 xwayland disable
 CONFIG
     chmod 644 "$WORK/sway.config"
-    # The outer setpriv changes user, the inner one, under it, asks for sway
-    # to die with this script: a change of user would clear that request.
+    # The first setpriv changes user, the second, under it, asks for sway to
+    # die with this script: a change of user would clear that request.
+    local as_user=()
+    [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
     # No GPU: wlroots' software renderer.
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$WORK/sway" XDG_RUNTIME_DIR="$WORK/sway" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-        setpriv --pdeathsig KILL sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
+        "${as_user[@]}" setpriv --pdeathsig KILL sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
     SWAY_PID=$!
     local deadline=$((SECONDS + E2E_WAIT)) socket
     while :; do
