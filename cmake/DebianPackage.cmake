@@ -129,17 +129,24 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORVANE_HOMEPAGE}")
 # Depends: what the program needs at run time besides the libraries it links
-# to, which dpkg-shlibdeps adds. The scripts install the same packages before
-# running it; scripts/deps.sh lists them once for both.
-file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/deps.sh" run_packages REGEX "^run_packages=")
-if(NOT run_packages MATCHES "^run_packages=\\(([a-z0-9][a-z0-9.+ -]*)\\)$")
-    message(FATAL_ERROR "scripts/deps.sh has no run_packages=(...) list on one line")
-endif()
-string(STRIP "${CMAKE_MATCH_1}" run_packages)
-string(REGEX REPLACE " +" ", " run_packages "${run_packages}")
+# to, which dpkg-shlibdeps adds; Recommends: what a user should have with it.
+# The scripts install the same packages before running it; scripts/deps.sh
+# lists them once for both, each list on one line.
+function(quorvane_deps_list list out)
+    file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/deps.sh" line REGEX "^${list}=")
+    if(NOT line MATCHES "^${list}=\\(([a-z0-9][a-z0-9.+ -]*)\\)$")
+        message(FATAL_ERROR "scripts/deps.sh has no ${list}=(...) list on one line")
+    endif()
+    string(STRIP "${CMAKE_MATCH_1}" packages)
+    string(REGEX REPLACE " +" ", " packages "${packages}")
+    set(${out} "${packages}" PARENT_SCOPE)
+endfunction()
+quorvane_deps_list(run_packages run_packages)
+quorvane_deps_list(recommends_packages recommends_packages)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/scripts/deps.sh")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${run_packages}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${recommends_packages}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -10,13 +10,21 @@ build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools librsvg2-b
 # stand-in for the Tahoma the window is laid out with. The Debian package's
 # Depends are read from this line (cmake/DebianPackage.cmake): keep it one line.
 run_packages=(xdg-utils fonts-liberation2)
+# The Debian package's Recommends, read from this line the same way: Qt's
+# Wayland platform, without which a Wayland session runs the program through
+# XWayland, its text resampled at a fractional scale. Keep it one line.
+recommends_packages=(qt6-wayland)
 # What the workflow preset `package` needs besides the build: CPack finds the
 # executables with file and their library dependencies with dpkg-shlibdeps.
 package_packages=(dpkg-dev file)
 # What the end-to-end scripts drive the program with, also where it is
 # installed from its package alone.
 e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
-test_packages=("${e2e_packages[@]}"
+# The end-to-end tests on Wayland: sway, headless; wtype for keys (the
+# pointer is a script of the tests' own); grim for pictures; jq to read
+# sway's replies; Qt's Wayland platform.
+wayland_packages=(sway wtype grim jq "${recommends_packages[@]}")
+test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
     dbus-daemon at-spi2-core python3-pyatspi orca openbox qt6-base-private-dev)
 bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
@@ -70,7 +78,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run package e2e test bench fuzz windows; do
+        for list in build run recommends package e2e wayland test bench fuzz windows; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done

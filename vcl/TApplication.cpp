@@ -128,6 +128,11 @@ void TApplication::Initialize()
     }
     // The executable's version record, as the build states it.
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+    // A Wayland compositor knows a window by its app_id alone, which Qt takes
+    // from here; without it, docks and switchers find no desktop entry, so
+    // no name and no icon. X11's WM_CLASS stays the executable's name, which
+    // the entry's StartupWMClass names.
+    QApplication::setDesktopFileName(QStringLiteral(QUORVANE_DESKTOP_ID));
     QApplication::setWindowIcon(Icon());
 }
 

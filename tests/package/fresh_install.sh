@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The Debian package as a user of a new system has it: installed with
 # `apt-get install ./quorvane_….deb` into a minimal system of the release it
-# was built for, with nothing but what its Depends bring; started on a private
+# was built for, with what its Depends and Recommends bring, as apt installs
+# by default; Qt's Wayland platform among them; started on a private
 # X server, where a double-click on the first entry reaches the stand-in opener;
 # then purged, leaving no file of the package behind.
 #
@@ -27,14 +28,19 @@ release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
 echo "-- $(basename "$deb") into a minimal Debian $release"
 
 apt-get update -qq
-# The package alone, with what it depends on.
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >/tmp/install.log 2>&1 \
+# The package alone, as a user installs it: what it depends on and what it
+# recommends.
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$(realpath "$deb")" >/tmp/install.log 2>&1 \
     || { cat /tmp/install.log >&2; fail "apt-get install of the package failed"; }
 dpkg-query -W -f='${Status}' quorvane | grep -q 'install ok installed' || fail "quorvane is not installed"
 missing=$(ldd /usr/bin/quorvane | grep 'not found' || true)
 [ -z "$missing" ] || fail "the installed program lacks libraries its Depends should bring: $missing"
 plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)
 [ -n "$plugin" ] || fail "no Qt platform plugin for X11 came with the package's Depends"
+dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' \
+    || fail "qt6-wayland, which the package recommends, was not installed with it"
+plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqwayland-generic.so' -print -quit)
+[ -n "$plugin" ] || fail "no Qt platform plugin for Wayland came with the package's Recommends"
 mapfile -t files < <(dpkg-query -L quorvane)
 echo "-- installed: $(dpkg-query -W -f='${Version}, ${Installed-Size} KiB' quorvane), ${#files[@]} paths"
 

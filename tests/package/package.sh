@@ -98,6 +98,11 @@ for want in xdg-utils fonts-liberation2 "${library_packages[@]}"; do
     [[ " ${dependency_names[*]} " == *" $want "* ]] || fail "Depends lacks $want: $depends"
 done
 echo "-- Depends: $depends"
+# Recommends: Qt's Wayland platform, which apt installs with the package unless
+# told otherwise.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = qt6-wayland ] || fail "Recommends is '$recommends', not 'qt6-wayland'"
+echo "-- Recommends: $recommends"
 
 # Description: a synopsis line and a longer text below it.
 description=$(dpkg-deb -f "$deb" Description)
