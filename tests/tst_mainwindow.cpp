@@ -1319,7 +1319,9 @@ void TestMainWindow::oneAccessibleObjectAnEntry()
             QCOMPARE(cell->text(QAccessible::Name), rows[row][column]);
             QVERIFY(!cell->state().invisible);
         }
-        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Description), rows[row][1]);
+        // The report reads the link in its own cell, not as the description too.
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Description),
+            style == vsReport ? QString() : rows[row][1]);
     }
     if (style == vsReport) {
         QCOMPARE(list->child(0)->role(), QAccessible::ColumnHeader);
@@ -1496,7 +1498,8 @@ void TestMainWindow::accessibleNamesAndRoles()
     QVERIFY(description);
     QCOMPARE(description->text(QAccessible::Name), QStringLiteral("PostgreSQL"));
     QCOMPARE(description->text(QAccessible::Description),
-        QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
+        style == vsReport ? QString()
+                          : QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
     if (style == vsReport) {
         QCOMPARE(table->columnCount(), 2);
         QCOMPARE(table->cellAt(3, 1)->text(QAccessible::Name),

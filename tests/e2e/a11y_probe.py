@@ -128,12 +128,14 @@ def audit(timeout):
         print(f"rows read: {sum(1 for row in rows if all(cell.name for cell in row))} "
               f"with every cell named")
         firsts = [row[0] for row in rows]
-        linked = sum(1 for row in rows if row[0].description == row[1].name)
-        print(f"descriptions: {linked} entries described by their link")
+        links = [row[1].name for row in rows]
+        # The link has a cell of its own: the entry is not described by it.
+        once = sum(1 for row in rows if row[1].name and not row[0].description)
     else:
         firsts = entries
-        print(f"descriptions: {sum(1 for e in entries if e.description.startswith('http'))} "
-              f"entries described by their link")
+        links = [e.description for e in entries]
+        once = sum(1 for e in entries if e.description and e.description != e.name)
+    print(f"links: {once} entries with their link read once")
     print(f"entry roles: {roles!r}")
     print(f"entries: {len(firsts)}, named {sum(1 for e in firsts if e.name)}, "
           f"hidden {sum(1 for e in entries if not e.getState().contains(pyatspi.STATE_VISIBLE))}")
@@ -144,8 +146,8 @@ def audit(timeout):
     size = "large" if first.height >= 32 else "small"
     place = "beside" if second.x > first.x and second.y == first.y else "below"
     print(f"entries laid out: {size}, the second {place} the first")
-    print(f"first entry: {firsts[0].name!r} ({firsts[0].description!r})")
-    print(f"last entry: {firsts[-1].name!r} ({firsts[-1].description!r})")
+    print(f"first entry: {firsts[0].name!r} ({links[0]!r})")
+    print(f"last entry: {firsts[-1].name!r} ({links[-1]!r})")
     print(f"names read twice: {twice!r}")
     print(f"shown without a name: {unnamed!r}")
     bar = pyatspi.findDescendant(app, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR)

@@ -6,7 +6,8 @@
 # link whose default action opens the page, exactly once, as a click does.
 # Then, in each view style picked with the keyboard, the list as a reader
 # walks it: one object an entry (a row of two cells in the report), each
-# described by its link, nothing hidden beside them, no name read twice, no
+# with its link read once (its description, or in the report its own cell),
+# nothing hidden beside them, no name read twice, no
 # object shown without a name, and the status bar reading its credit line.
 source "$(dirname "$0")/lib.sh"
 read_catalog
@@ -26,7 +27,7 @@ expect_line "window: frame 'Quorvane'"
 expect_line "list: table 'Catalogue'"
 expect_line "list size: $CATALOG_LINES rows, 2 columns"
 expect_line "list columns: ['Description', 'Github link']"
-expect_line "first entry: table cell '$FIRST_DESCRIPTION', description '$FIRST_LINK'"
+expect_line "first entry: table cell '$FIRST_DESCRIPTION', description ''"
 expect_line "first link: table cell '$FIRST_LINK'"
 expect_line "chooser: combo box 'View style'"
 expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions ', actions ['Press', 'SetFocus']"
@@ -55,7 +56,7 @@ audit_style() {
         expect_line "entry roles: ['list item']"
     fi
     expect_line "catalogue beside: []"
-    expect_line "descriptions: $CATALOG_LINES entries described by their link"
+    expect_line "links: $CATALOG_LINES entries with their link read once"
     expect_line "entries: $CATALOG_LINES, named $CATALOG_LINES, hidden 0"
     expect_line "first entry: '$FIRST_DESCRIPTION' ('$FIRST_LINK')"
     expect_line "last entry: '$LAST_DESCRIPTION' ('$LAST_LINK')"
