@@ -250,9 +250,14 @@ expect_one_open() {
         [ "$SECONDS" -lt "$deadline" ] || fail "xdg-open was not called within $E2E_WAIT s"
         sleep 0.05
     done
-    # Then nothing more may come: every event sent before is handled, and
-    # every opener started has finished.
+    # Then nothing more may come: every event sent before is handled.
     helper sync "$wid" "$E2E_WAIT"
+    expect_recorded_open "$@"
+}
+
+# Once every opener started has finished, checks the record file holds
+# exactly one call with exactly the arguments given; empties the record.
+expect_recorded_open() {
     helper wait-no-process "$OPENER" "$E2E_WAIT"
     local count
     count=$(helper records "$QUORVANE_OPENER_RECORD")

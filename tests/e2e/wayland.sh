@@ -251,24 +251,3 @@ close_and_expect_success() {
     fi
     note "closed by the compositor; ended with exit status 0 within $took ms, nothing on its output"
 }
-
-# After the program has ended (every event it had was handled) and every
-# opener it started has finished: the opener was called exactly once, with
-# exactly the arguments given. Empties the record for the next check.
-expect_one_open() {
-    helper wait-no-process "$OPENER" "$E2E_WAIT"
-    local count
-    count=$(helper records "$QUORVANE_OPENER_RECORD")
-    [ "$count" -eq 1 ] || fail "expected 1 call of xdg-open, got $count"
-    local expected="$WORK/expected.record"
-    printf '%s\0' "$#" "$@" >"$expected"
-    if ! cmp -s "$expected" "$QUORVANE_OPENER_RECORD"; then
-        echo "expected record:" >&2
-        od -c "$expected" >&2
-        echo "recorded:" >&2
-        od -c "$QUORVANE_OPENER_RECORD" >&2
-        fail "xdg-open got other arguments"
-    fi
-    rm -f "$QUORVANE_OPENER_RECORD"
-    note "one call: xdg-open $(printf "'%s' " "$@")"
-}

@@ -22,7 +22,7 @@ capture_window "$WORK/keys.png"
 press_keys Down Return
 wait_for_open
 close_and_expect_success
-expect_one_open "$FIRST_LINK"
+expect_recorded_open "$FIRST_LINK"
 
 start_program
 read_node "$(wayland_window)"
@@ -30,4 +30,4 @@ capture_window "$WORK/mouse.png"
 click_at "$first_row_x" "$first_row_y" 2
 wait_for_open
 close_and_expect_success
-expect_one_open "$FIRST_LINK"
+expect_recorded_open "$FIRST_LINK"
