@@ -111,21 +111,29 @@ wait_exit() {
     done
 }
 
-# Starts the X server and sets everything up; $1 is the program to test.
-e2e_begin() {
-    [ $# -ge 1 ] || fail "usage: $0 PATH-OF-QUORVANE"
-    PROGRAM=$(realpath "$1")
+# prepare_run NAME CLEANUP PROGRAM TOOL...: checks that PROGRAM (set as
+# PROGRAM) and every TOOL are there, makes the scratch folder WORK after NAME
+# and runs CLEANUP on any exit.
+prepare_run() {
+    local name=$1 cleanup=$2 tool
+    [ -n "$3" ] || fail "usage: $0 PATH-OF-QUORVANE"
+    PROGRAM=$(realpath "$3")
     [ -x "$PROGRAM" ] || fail "$PROGRAM is not executable"
-    local tool
-    for tool in Xvfb xdotool import compare convert setpriv; do
+    shift 3
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || fail "$tool is not installed"
     done
     "$E2E_PYTHON" -c 'import Xlib' 2>/dev/null || fail "python3-xlib is not installed"
 
-    WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
-    trap e2e_cleanup EXIT
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-$name.XXXXXX")
+    trap "$cleanup" EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
+}
+
+# Starts the X server and sets everything up; $1 is the program to test.
+e2e_begin() {
+    prepare_run e2e e2e_cleanup "${1:-}" Xvfb xdotool import compare convert setpriv
 
     start_xserver "$WORK" "$E2E_WAIT" || fail "no X server"
     note "X server on $DISPLAY"

@@ -62,19 +62,7 @@ wayland_user() {
 # Starts sway and everything the scripts drive it with; $1 is the program to
 # test.
 wayland_begin() {
-    [ $# -ge 1 ] || fail "usage: $0 PATH-OF-QUORVANE"
-    PROGRAM=$(realpath "$1")
-    [ -x "$PROGRAM" ] || fail "$PROGRAM is not executable"
-    local tool
-    for tool in sway swaymsg wtype grim jq setpriv compare identify; do
-        command -v "$tool" >/dev/null || fail "$tool is not installed"
-    done
-    "$E2E_PYTHON" -c 'import Xlib' 2>/dev/null || fail "python3-xlib is not installed"
-
-    WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wayland.XXXXXX")
-    trap wayland_cleanup EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    prepare_run wayland wayland_cleanup "${1:-}" sway swaymsg wtype grim jq setpriv compare identify
 
     local user
     user=$(wayland_user)
