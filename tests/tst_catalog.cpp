@@ -11,6 +11,24 @@
 #include <QRegularExpression>
 #include <QTest>
 
+// A line is split into views of it: a temporary line, whose views would
+// dangle, is refused when the program is compiled; a line that outlives the
+// statement is split.
+template<typename Line>
+constexpr bool splits = requires(Line &&line)
+{
+    SplitCatalogLine(std::forward<Line>(line));
+};
+static_assert(!splits<QString>);
+static_assert(splits<const QString &>);
+static_assert(splits<QString &>);
+static_assert(splits<QStringView>);
+static_assert(requires(const QString &line, QString &kept) {
+    SplitCatalogLine(line);
+    SplitCatalogLine(kept);
+    SplitCatalogLine(QStringView(kept));
+});
+
 namespace {
 
 QByteArray embeddedCatalogBytes()

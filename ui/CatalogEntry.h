@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 // One line of the catalogue: the text before its first "=" describes the entry,
@@ -21,3 +22,6 @@ inline CatalogEntry SplitCatalogLine(QStringView S)
     const qsizetype P = S.indexOf(u'=') + 1;
     return {S.first(P > 0 ? P - 1 : 0), S.sliced(P)};
 }
+
+// The views of a temporary line would dangle once the statement ends.
+CatalogEntry SplitCatalogLine(QString &&) = delete;
