@@ -64,6 +64,7 @@ private Q_SLOTS:
     void misspeltHandlerFailsTheWindow();
     void handlerBoundByNameIsCalled();
     void handlerOfOtherTypesFailsTheBinding();
+    void autoSizeFollowsTheText();
     void centredPlacement_data();
     void centredPlacement();
 };
@@ -225,6 +226,26 @@ void TestVcl::centredPlacement()
         && available.height() >= minimum.height() + frame.top() + frame.bottom()) {
         QVERIFY2(available.contains(outer), "the frame stays inside the free area");
     }
+}
+
+void TestVcl::autoSizeFollowsTheText()
+{
+    const QString longer = QStringLiteral("Link: https://example.org/a/much/longer/address");
+    // A label given the longer text from the start, as the window is built.
+    QWidget window;
+    TLabel fresh(&window);
+    fresh.setAutoSize(true);
+    fresh.setText(longer);
+    TLabel changed(&window);
+    changed.setText(QStringLiteral("Link"));
+    changed.setAutoSize(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize shortSize = changed.size();
+
+    changed.setText(longer);
+    QVERIFY(changed.width() > shortSize.width());
+    QCOMPARE(changed.size(), fresh.size());
 }
 
 QTEST_MAIN(TestVcl)

@@ -155,6 +155,12 @@ void TLabel::setAutoSize(bool value)
     fitText();
 }
 
+void TLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    fitText();
+}
+
 void TLabel::fitText()
 {
     // The text's own extent, which is what a person sees, rather than the

@@ -24,6 +24,8 @@ public:
 
     bool AutoSize() const { return autoSize; }
     void setAutoSize(bool value);
+    // With AutoSize, the label takes the new text's size.
+    void setText(const QString &text);
 
     TCursor Cursor() const { return cursorShape; }
     using QLabel::setCursor;
