@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <memory>
 #include <stdexcept>
 
 // What a handler may take in place of the int an event passes.
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void handlerBoundByNameIsCalled();
     void handlerOfOtherTypesFailsTheBinding();
     void autoSizeFollowsTheText();
+    void handlerOfAFormGoneIsUnbound();
     void centredPlacement_data();
     void centredPlacement();
 };
@@ -246,6 +248,26 @@ void TestVcl::autoSizeFollowsTheText()
     changed.setText(longer);
     QVERIFY(changed.width() > shortSize.width());
     QCOMPARE(changed.size(), fresh.size());
+}
+
+void TestVcl::handlerOfAFormGoneIsUnbound()
+{
+    auto *form = new FormWithHandler;
+    QPointer<TLabel> label = new TLabel(form);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setOnMouseMove(QStringLiteral("Label1MouseMove"));
+    label->setOnClick(QStringLiteral("Label1Click"));
+    QVERIFY(label->OnMouseMove.isBound());
+    // The label outlives the form it was bound on.
+    label->setParent(nullptr);
+    const std::unique_ptr<TLabel> kept(label.data());
+    delete form;
+
+    QVERIFY(!label->OnMouseMove.isBound());
+    QVERIFY(!label->OnClick.isBound());
+    // Raised all the same, it calls nothing and throws nothing.
+    label->OnMouseMove(label, ssLeft, 1, 2);
+    label->Click();
 }
 
 QTEST_MAIN(TestVcl)

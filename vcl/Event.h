@@ -31,13 +31,35 @@ template<typename... Args>
 class Event
 {
 public:
-    // parameters: the handler methods' parameter list, as in "(QObject*,int)".
-    explicit Event(const char *parameters)
-        : parameters(parameters)
+    // The handler methods' parameter list, as in "(QObject*,int)": the
+    // sender's and one for each of the event's arguments, which is checked
+    // when the program is compiled. (Their names are checked as the handler
+    // is bound: the method must be found by them.)
+    struct ParameterList
+    {
+        consteval ParameterList(const char *list)
+            : text(list)
+        {
+            std::size_t names = 1;
+            for (const char *c = list; *c; ++c)
+                names += *c == ',';
+            if (names != 1 + sizeof...(Args))
+                throw "the parameter list names another number of parameters than the event has";
+        }
+        const char *text;
+    };
+
+    explicit Event(ParameterList parameters)
+        : parameters(parameters.text)
     {
     }
 
-    void bind(std::function<void(QObject *, Args...)> value) { handler = std::move(value); }
+    void bind(std::function<void(QObject *, Args...)> value)
+    {
+        handler = std::move(value);
+        receiver = nullptr;
+        receiverType = nullptr;
+    }
 
     // Binds the method called name, taking this event's parameters, of the form
     // that holds control. A form without that method, or whose method takes
@@ -73,23 +95,29 @@ public:
         // the method was declared with ("TShiftState", not the "QFlags<...>"
         // its metatype is called), so the call names them as the method does.
         const QList<QByteArray> names = method.parameterTypes();
-        const QPointer<QObject> receiver = form;
-        handler = [method, names, receiver](QObject *sender, Args... args) {
-            if (receiver
-                && !invoke(method, receiver.data(), names, std::index_sequence_for<Args...>(),
-                    sender, args...)) {
+        handler = [method, names, form](QObject *sender, Args... args) {
+            if (!invoke(method, form, names, std::index_sequence_for<Args...>(), sender, args...)) {
                 throw Exception(QStringLiteral("%1::%2 could not be called")
-                                    .arg(QLatin1String(receiver->metaObject()->className()),
+                                    .arg(QLatin1String(form->metaObject()->className()),
                                         QLatin1String(method.methodSignature())));
             }
         };
+        receiver = form;
+        receiverType = type;
     }
 
-    bool isBound() const { return bool(handler); }
+    // A handler bound by name is bound while its form lives: once the form is
+    // gone, or on its way out past its own class (its controls are destroyed
+    // after it, and may raise events then), the event has no handler.
+    bool isBound() const
+    {
+        return handler
+            && (!receiverType || (receiver && receiver->metaObject()->inherits(receiverType)));
+    }
 
     void operator()(QObject *sender, Args... args) const
     {
-        if (handler)
+        if (isBound())
             dispatchEvent(sender, [&] { handler(sender, args...); });
     }
 
@@ -105,4 +133,6 @@ private:
 
     const char *parameters;
     std::function<void(QObject *, Args...)> handler;
+    QPointer<QObject> receiver;
+    const QMetaObject *receiverType = nullptr;
 };
