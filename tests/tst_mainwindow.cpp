@@ -1072,8 +1072,10 @@ void TestMainWindow::switchKeepsTheCurrentEntryInView()
     const QModelIndex last = view->model()->index(27, 0);
     QCOMPARE(view->currentIndex(), last);
     QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last)));
-    // Still there once the list has settled into its new layout.
-    QTest::qWait(250);
+    // Still there once the list has settled into its new layout: the layout
+    // the view puts off for a moment is made now, as its timer would make it.
+    view->doItemsLayout();
+    QCoreApplication::processEvents();
     QVERIFY2(view->viewport()->rect().contains(view->visualRect(last)),
         qPrintable(QStringLiteral("entry at %1,%2 %3x%4, view %5x%6")
                        .arg(view->visualRect(last).x())
