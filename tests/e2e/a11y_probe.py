@@ -11,10 +11,6 @@ Run with Debian's /usr/bin/python3, which has python3-pyatspi.
       Waits for the application "quorvane", finds its list, chooser and link
       by role and name, prints what it read, one "what: value" line each, and
       performs the link's default action. Fails when anything is missing.
-  tree TIMEOUT
-      Waits for the application "quorvane" and prints its whole tree as a
-      screen reader walks it: one line an object, indented by depth, with its
-      role, name, description and the states a reader announces.
   audit TIMEOUT
       Prints what the tree shows of the list, one "what: value" line each:
       its role and size, its entries' names and descriptions, the names read
@@ -41,6 +37,12 @@ def enable():
                   None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
+def quoted(text):
+    # As the tests write a text between quotes, whatever it holds: Python's
+    # repr() would switch to double quotes for a text with an apostrophe.
+    return f"'{text}'"
+
+
 def application(timeout):
     import pyatspi
 
@@ -52,34 +54,6 @@ def application(timeout):
         if time.monotonic() > deadline:
             die("no accessible application named quorvane")
         time.sleep(0.1)
-
-
-def tree(timeout):
-    import pyatspi
-
-    announced = [
-        (pyatspi.STATE_FOCUSED, "focused"),
-        (pyatspi.STATE_SELECTED, "selected"),
-        (pyatspi.STATE_FOCUSABLE, "focusable"),
-    ]
-
-    def walk(accessible, depth):
-        states = accessible.getState()
-        if not states.contains(pyatspi.STATE_SHOWING):
-            flags = ["hidden"]
-        else:
-            flags = [word for state, word in announced if states.contains(state)]
-        line = f"{'  ' * depth}{accessible.getRoleName()} {accessible.name!r}"
-        if accessible.description:
-            line += f" ({accessible.description!r})"
-        if flags:
-            line += " [" + ", ".join(flags) + "]"
-        print(line)
-        for child in accessible:
-            if child is not None:
-                walk(child, depth + 1)
-
-    walk(application(timeout), 0)
 
 
 def audit(timeout):
@@ -142,12 +116,15 @@ def audit(timeout):
     # Where the entries lie tells the styles apart: large icons side by side,
     # small icons side by side, a list down its columns, a report's rows.
     first = firsts[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    second = firsts[1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     size = "large" if first.height >= 32 else "small"
-    place = "beside" if second.x > first.x and second.y == first.y else "below"
-    print(f"entries laid out: {size}, the second {place} the first")
-    print(f"first entry: {firsts[0].name!r} ({links[0]!r})")
-    print(f"last entry: {firsts[-1].name!r} ({links[-1]!r})")
+    if len(firsts) > 1:
+        second = firsts[1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        place = "beside" if second.x > first.x and second.y == first.y else "below"
+        print(f"entries laid out: {size}, the second {place} the first")
+    else:
+        print(f"entries laid out: {size}, alone")
+    print(f"first entry: {quoted(firsts[0].name)} ({quoted(links[0])})")
+    print(f"last entry: {quoted(firsts[-1].name)} ({quoted(links[-1])})")
     print(f"names read twice: {twice!r}")
     print(f"shown without a name: {unnamed!r}")
     bar = pyatspi.findDescendant(app, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR)
@@ -177,8 +154,9 @@ def probe(timeout):
     print(f"list columns: {headers!r}")
     first = table.getAccessibleAt(0, 0)
     link = table.getAccessibleAt(0, 1)
-    print(f"first entry: {first.getRoleName()} {first.name!r}, description {first.description!r}")
-    print(f"first link: {link.getRoleName()} {link.name!r}")
+    print(f"first entry: {first.getRoleName()} {quoted(first.name)}, "
+          f"description {quoted(first.description)}")
+    print(f"first link: {link.getRoleName()} {quoted(link.name)}")
 
     chooser = find(app, pyatspi.ROLE_COMBO_BOX, "View style")
     print(f"chooser: {chooser.getRoleName()} {chooser.name!r}")
@@ -197,8 +175,6 @@ def main():
         enable()
     elif len(sys.argv) == 3 and sys.argv[1] == "probe":
         probe(float(sys.argv[2]))
-    elif len(sys.argv) == 3 and sys.argv[1] == "tree":
-        tree(float(sys.argv[2]))
     elif len(sys.argv) == 3 and sys.argv[1] == "audit":
         audit(float(sys.argv[2]))
     else:

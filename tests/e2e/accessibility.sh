@@ -38,6 +38,8 @@ expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
 # shows of it.
 audit_style() {
     local kind=$1 layout=$2 deadline=$((SECONDS + E2E_WAIT))
+    # One entry alone tells nothing of the flow.
+    [ "$CATALOG_LINES" -gt 1 ] || layout="${layout%%,*}, alone"
     while :; do
         read_out=$("$E2E_PYTHON" "$E2E_DIR/a11y_probe.py" audit "$E2E_WAIT") || fail "the audit failed"
         grep -qxF "entries laid out: $layout" <<<"$read_out" \
