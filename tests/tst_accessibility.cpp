@@ -110,6 +110,7 @@ private Q_SLOTS:
     void firstKeyOntoTheCurrentEntryIsAnnounced_data();
     void firstKeyOntoTheCurrentEntryIsAnnounced();
     void objectsEndWithTheirEntries();
+    void objectsMoveWithTheirRows();
     void reportReadsTheLinkOnce();
     void chooserAnnouncesEveryPick_data();
     void chooserAnnouncesEveryPick();
@@ -265,6 +266,40 @@ void TestAccessibility::objectsEndWithTheirEntries()
     }
     QCOMPARE(
         view->tableInterface()->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("Other 2"));
+}
+
+void TestAccessibility::objectsMoveWithTheirRows()
+{
+    ListFixture fixture;
+    TListView &list = fixture.list;
+    QVERIFY(fixture.showFilled(6));
+    QAbstractItemView *shown = list.view();
+    QAccessibleInterface *view = accessible(shown);
+    QAccessibleTableInterface *table = view->tableInterface();
+    const QAccessible::Id third = QAccessible::uniqueId(table->cellAt(2, 0));
+    const QAccessible::Id fourth = QAccessible::uniqueId(table->cellAt(3, 0));
+    const auto change
+        = [&](QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last) {
+              QAccessibleTableModelChangeEvent event(shown, type);
+              event.setFirstRow(first);
+              event.setLastRow(last);
+              table->modelChange(&event);
+          };
+
+    // Two rows come before it: the object of the third row is the fifth's.
+    change(QAccessibleTableModelChangeEvent::RowsInserted, 0, 1);
+    QCOMPARE(QAccessible::uniqueId(table->cellAt(4, 0)), third);
+    QCOMPARE(table->cellAt(4, 0)->tableCellInterface()->rowIndex(), 4);
+    QCOMPARE(view->indexOfChild(table->cellAt(4, 0)), 2 + 4 * 2);
+    // They go again, and so does its neighbour's row.
+    change(QAccessibleTableModelChangeEvent::RowsRemoved, 0, 1);
+    QCOMPARE(QAccessible::uniqueId(table->cellAt(2, 0)), third);
+    change(QAccessibleTableModelChangeEvent::RowsRemoved, 3, 3);
+    QCOMPARE(QAccessible::accessibleInterface(fourth), nullptr);
+    QCOMPARE(QAccessible::uniqueId(table->cellAt(2, 0)), third);
+    // A reset ends every object handed out.
+    change(QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
+    QCOMPARE(QAccessible::accessibleInterface(third), nullptr);
 }
 
 void TestAccessibility::reportReadsTheLinkOnce()
