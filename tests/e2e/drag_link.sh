@@ -85,7 +85,7 @@ capture_settled "$wid" "$WORK/after-list.png"
 same_region "$WORK/before.png" "$WORK/after-list.png" "$list_region" \
     || fail "the list changed after a drop onto it"
 [ "$(grep -c '^end$' "$DROPS")" -eq 1 ] || fail "a drop onto the list reached the target"
-[ "$(helper records "$QUORVANE_OPENER_RECORD")" -eq 0 ] || fail "a drag opened a link"
+expect_no_open "$wid" "a drag"
 note "a drop onto the list changed nothing"
 
 helper close "$target_wid"

@@ -34,6 +34,6 @@ note "Shift+F10: a menu at $by_shift_f10"
 by_menu_key=$(menu_at Menu)
 note "menu key: a menu at $by_menu_key"
 [ "$by_shift_f10" = "$by_menu_key" ] || fail "Shift+F10 and the menu key opened menus at different places"
-[ "$(helper records "$QUORVANE_OPENER_RECORD")" -eq 0 ] || fail "the menus opened a link"
+expect_no_open "$wid" "the menus"
 
 close_and_expect_success "$wid"

@@ -263,6 +263,15 @@ expect_one_open() {
     expect_recorded_open "$@"
 }
 
+# Waits until the program has handled every event so far and every opener it
+# started has finished, then checks that nothing was opened: what failed
+# $2 says.
+expect_no_open() {
+    helper sync "$1" "$E2E_WAIT"
+    helper wait-no-process "$OPENER" "$E2E_WAIT"
+    [ "$(helper records "$QUORVANE_OPENER_RECORD")" -eq 0 ] || fail "$2 opened a link"
+}
+
 # Once every opener started has finished, checks the record file holds
 # exactly one call with exactly the arguments given; empties the record.
 expect_recorded_open() {
