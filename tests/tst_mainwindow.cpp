@@ -1605,12 +1605,19 @@ void TestMainWindow::contextMenuOnNoEntry()
 
     const QPoint empty(view->viewport()->width() - 3, view->viewport()->height() - 3);
     QVERIFY(!view->indexAt(empty).isValid());
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
     QContextMenuEvent request(
         QContextMenuEvent::Mouse, empty, view->viewport()->mapToGlobal(empty));
+    // A request from the mouse over empty space while an entry is still
+    // selected: where the mouse is decides, not what is selected. A menu
+    // would be shown before the request returns.
     QApplication::sendEvent(view->viewport(), &request);
+    QVERIFY(form->ListView1->Selected());
+    QCOMPARE(form->PopupMenu1->menu(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
 
-    // A menu would be shown before the request returns.
+    // As a person makes it: the press on empty space first.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
+    QApplication::sendEvent(view->viewport(), &request);
     QCOMPARE(form->PopupMenu1->menu(), nullptr);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
