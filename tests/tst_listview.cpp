@@ -286,6 +286,9 @@ void TestListView::textsChangedAgainAndAgain()
     QCOMPARE(last->SubItems[0], QStringLiteral("https://example.org/2"));
     for (int round = 1; round <= 100; ++round)
         QCOMPARE(last->SubItems[round], QString::number(round));
+    // Over a million characters were written, some thirty blocks' worth; what
+    // the items hold fits in one, with room to move into a second.
+    QVERIFY2(model.textBlockCount() <= 2, qPrintable(QString::number(model.textBlockCount())));
 }
 
 void TestListView::styleSwitchLeavesTheModelAlone()

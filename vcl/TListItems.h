@@ -107,6 +107,10 @@ public:
 
     void setColumns(const QStringList &captions);
 
+    // How many blocks the items' texts take: what the store holds, whatever
+    // the items were given before.
+    int textBlockCount() const { return int(textBlocks.size()); }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
