@@ -10,6 +10,12 @@
 # whichever key made it.
 source "$(dirname "$0")/lib.sh"
 read_catalog
+# The walk moves between the first and the last entry; with one entry those
+# moves change nothing, and Orca rightly says nothing.
+if [ "$CATALOG_LINES" -lt 2 ]; then
+    echo "skipped: the catalogue $E2E_CATALOG has a single entry"
+    exit 77
+fi
 e2e_begin "$@"
 command -v orca >/dev/null || fail "orca is not installed"
 command -v openbox >/dev/null || fail "openbox is not installed"
