@@ -81,36 +81,46 @@ TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     installAccessibleFactory<accessibleChooser>();
-    connect(this, &QComboBox::activated, this, [this] { OnChange(this); });
-    connect(this, &QComboBox::currentIndexChanged, this, &TComboBox::announcePick);
+    connect(this, &QComboBox::currentIndexChanged, this, &TComboBox::followPick);
+    connect(this, &QComboBox::activated, this, [this] {
+        OnChange(this);
+        announcePick();
+    });
 }
 
-void TComboBox::announcePick(int index)
+void TComboBox::followPick(int index)
 {
     // A screen reader reads a pick in a drop-down list from the list's
     // current item; the value changing, all that an arrow key, Home or End
     // on the closed chooser tells, it passes over. So the closed list follows
-    // every pick, silently, and a pick from the keyboard is announced here,
-    // once, whatever Qt's own list would announce on its version.
+    // every pick, silently: a pick of the user's is announced once it has
+    // taken effect (announcePick).
     QAbstractItemView *list = view();
     if (list->isVisible() || index < 0)
         return;
-    {
-        const QSignalBlocker quiet(list->selectionModel());
-        list->selectionModel()->setCurrentIndex(
-            model()->index(index, modelColumn(), rootModelIndex()), QItemSelectionModel::NoUpdate);
-    }
-    if (!hasFocus() || !QAccessible::isActive())
+    const QSignalBlocker quiet(list->selectionModel());
+    list->selectionModel()->setCurrentIndex(
+        model()->index(index, modelColumn(), rootModelIndex()), QItemSelectionModel::NoUpdate);
+}
+
+void TComboBox::announcePick()
+{
+    // Last, after what the pick changed, which a screen reader would
+    // otherwise have to read past; and whatever Qt's own list would
+    // announce on its version.
+    QAbstractItemView *list = view();
+    if (!QAccessible::isActive() || !hasFocus() || list->isVisible() || currentIndex() < 0)
         return;
     QAccessibleEvent event(list, QAccessible::Focus);
-    event.setChild(index);
+    event.setChild(currentIndex());
     QAccessible::updateAccessibility(&event);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent *event)
 {
     // Typing moves the closed list's current item before the pick is made,
-    // which Qt's list may announce on its own: the pick is announced above.
+    // which Qt's list may announce on its own: the pick is announced once,
+    // by announcePick.
     const bool typed = !event->text().isEmpty() && event->text().front().isPrint();
     const QSignalBlocker quiet(typed && !view()->isVisible() ? view()->selectionModel() : nullptr);
     QComboBox::keyPressEvent(event);

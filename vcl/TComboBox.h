@@ -28,7 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void announcePick(int index);
+    void followPick(int index);
+    void announcePick();
 
     // Lives on the chooser's parent, beside it.
     FocusRing focusRing {this};

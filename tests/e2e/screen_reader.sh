@@ -68,6 +68,14 @@ log_lines() {
     awk 'END { print NR }' "$orca_log"
 }
 
+# What Orca did after line $1 of its log, for a failure's report: the events
+# it took, the keys, what it said and what it passed over.
+orca_since() {
+    echo "---- Orca after the key ----" >&2
+    tail -n +"$(($1 + 1))" "$orca_log" \
+        | grep -E 'Dequeued|SPEECH OUTPUT|event_string|gnor|bsolete|ERROR' | tail -n 80 >&2
+}
+
 # hear KEY LINE...: presses KEY and expects Orca to say exactly the LINEs, in
 # that order, and nothing else. A LINE in slashes is a pattern (grep -E).
 hear() {
@@ -78,7 +86,7 @@ hear() {
     settle "$from"
     mapfile -t heard < <(spoken "$from")
     note "$key: $(printf "'%s' " "${heard[@]}")"
-    [ ${#heard[@]} -eq $# ] || fail "after $key Orca said ${#heard[@]} things, not $#: $(printf "'%s' " "${heard[@]}")"
+    [ ${#heard[@]} -eq $# ] || { orca_since "$from"; fail "after $key Orca said ${#heard[@]} things, not $#: $(printf "'%s' " "${heard[@]}")"; }
     i=0
     for line in "$@"; do
         if [[ $line == /*/ ]]; then
