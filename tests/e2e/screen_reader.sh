@@ -34,10 +34,13 @@ setsid script --quiet --flush --command \
 SERVICE_GROUPS+=($!)
 
 # spoken FROM: what Orca said after line FROM of its log, a line each, less
-# the echo of the keys pressed, which ends in a blank.
+# the echo of the keys pressed (with a blank after it in Orca 43, without in
+# later ones) and the hint that the chooser opens a list, which later Orcas
+# add to its name.
 spoken() {
     tail -n +"$(($1 + 1))" "$orca_log" \
-        | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\s*{.*$/\1/p" | grep -v ' $' || true
+        | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\s*{.*$/\1/p" \
+        | grep -vE '^((left |right )?shift|tab|[a-z]) ?$|^opens popup$' || true
 }
 
 # Waits until Orca has said something after line $1 of its log and then has
@@ -126,7 +129,7 @@ last=("$(said "$LAST_DESCRIPTION")" "$(said "$LAST_LINK")")
 [ -n "$LAST_DESCRIPTION" ] || last=("${last[1]}")
 # The first pick after the chooser takes the focus moves Orca into its list of
 # styles, which it names once.
-styles='List with 4 items.'
+styles='/List with 4 items\.?/'
 # Back to the list from the chooser: its name, and what it is.
 list_again=('Catalogue.' '/(List|table) with .*/')
 
@@ -135,30 +138,30 @@ hear Down "${first[@]}"
 hear End "${last[@]}"
 hear Home "${first[@]}"
 note "the chooser, closed"
-hear Tab 'View style: combo box.'
-hear Up "$styles" 'List.'
+hear Tab '/View style: combo box.*/'
+hear Up "$styles" '/List\.?/'
 note "List"
 hear shift+Tab "${list_again[@]}"
 hear End "${last[@]}"
 hear Home "${first[@]}"
-hear Tab 'View style: combo box.'
-hear Up "$styles" 'SmallIcon.'
+hear Tab '/View style: combo box.*/'
+hear Up "$styles" '/SmallIcon\.?/'
 note "SmallIcon"
 hear shift+Tab "${list_again[@]}"
 hear End "${last[@]}"
-hear Tab 'View style: combo box.'
-hear Home "$styles" 'Icon.'
+hear Tab '/View style: combo box.*/'
+hear Home "$styles" '/Icon\.?/'
 note "Icon"
 hear shift+Tab "${list_again[@]}"
 hear End "${last[@]}"
 hear Home "${first[@]}"
 note "every key of the chooser"
-hear Tab 'View style: combo box.'
-hear End "$styles" 'Report.'
-hear Home 'Icon.'
-hear Down 'SmallIcon.'
-hear l 'List.'
-hear Down 'Report.'
+hear Tab '/View style: combo box.*/'
+hear End "$styles" '/Report\.?/'
+hear Home '/Icon\.?/'
+hear Down '/SmallIcon\.?/'
+hear l '/List\.?/'
+hear Down '/Report\.?/'
 note "Report again"
 hear shift+Tab "${list_again[@]}"
 hear End "${last[@]}"
