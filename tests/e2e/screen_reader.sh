@@ -96,7 +96,8 @@ hear() {
             grep -qE "^${line:1:-1}\$" <<<"${heard[$i]}" \
                 || fail "after $key Orca said '${heard[$i]}', not ${line}"
         else
-            [ "${heard[$i]}" = "$line" ] || fail "after $key Orca said '${heard[$i]}', not '$line'"
+            # Orca releases differ in the full stops they end a line with.
+            [ "${heard[$i]%.}" = "${line%.}" ] || fail "after $key Orca said '${heard[$i]}', not '$line'"
         fi
         i=$((i + 1))
     done
@@ -121,7 +122,7 @@ wid=$(main_window)
 settle "$from"
 mapfile -t heard < <(spoken "$from")
 note "start: $(printf "'%s' " "${heard[@]}")"
-printf '%s\n' "${heard[@]}" | grep -qxF 'Catalogue.' || fail "Orca did not read the list at start-up"
+printf '%s\n' "${heard[@]}" | grep -qxE 'Catalogue\.?' || fail "Orca did not read the list at start-up"
 
 first=("$(said "$FIRST_DESCRIPTION")" "$(said "$FIRST_LINK")")
 last=("$(said "$LAST_DESCRIPTION")" "$(said "$LAST_LINK")")
@@ -131,7 +132,7 @@ last=("$(said "$LAST_DESCRIPTION")" "$(said "$LAST_LINK")")
 # styles, which it names once.
 styles='/List with 4 items\.?/'
 # Back to the list from the chooser: its name, and what it is.
-list_again=('Catalogue.' '/(List|table) with .*/')
+list_again=('Catalogue' '/(List|table) with .*/')
 
 note "Report"
 hear Down "${first[@]}"
