@@ -89,6 +89,11 @@ hear() {
     settle "$from"
     mapfile -t heard < <(spoken "$from")
     note "$key: $(printf "'%s' " "${heard[@]}")"
+    # A first LINE marked with "?" may go unsaid: Orca 43 names the chooser's
+    # list as it moves into it, later releases do not.
+    if [[ ${1:-} == '?'* ]]; then
+        if [ ${#heard[@]} -lt $# ]; then shift; else set -- "${1:1}" "${@:2}"; fi
+    fi
     [ ${#heard[@]} -eq $# ] || { orca_since "$from"; fail "after $key Orca said ${#heard[@]} things, not $#: $(printf "'%s' " "${heard[@]}")"; }
     i=0
     for line in "$@"; do
@@ -130,7 +135,7 @@ last=("$(said "$LAST_DESCRIPTION")" "$(said "$LAST_LINK")")
 [ -n "$LAST_DESCRIPTION" ] || last=("${last[1]}")
 # The first pick after the chooser takes the focus moves Orca into its list of
 # styles, which it names once.
-styles='/List with 4 items\.?/'
+styles='?/List with 4 items\.?/'
 # Back to the list from the chooser: its name, and what it is.
 list_again=('Catalogue' '/(List|table) with .*/')
 
