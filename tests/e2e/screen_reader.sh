@@ -79,16 +79,22 @@ orca_since() {
         | grep -E 'Dequeued|SPEECH OUTPUT|event_string|gnor|bsolete|ERROR' | tail -n 80 >&2
 }
 
+# listen KEY: presses KEY and puts what Orca said about it in "heard" and the
+# log line it started from in "from".
+listen() {
+    from=$(log_lines)
+    helper press "$1"
+    settle "$from"
+    mapfile -t heard < <(spoken "$from")
+    note "$1: $(printf "'%s' " "${heard[@]}")"
+}
+
 # hear KEY LINE...: presses KEY and expects Orca to say exactly the LINEs, in
 # that order, and nothing else. A LINE in slashes is a pattern (grep -E).
 hear() {
-    local key=$1 from heard expected=() line i
+    local key=$1 from heard line i
     shift
-    from=$(log_lines)
-    helper press "$key"
-    settle "$from"
-    mapfile -t heard < <(spoken "$from")
-    note "$key: $(printf "'%s' " "${heard[@]}")"
+    listen "$key"
     # A first LINE marked with "?" may go unsaid: Orca 43 names the chooser's
     # list as it moves into it, later releases do not.
     if [[ ${1:-} == '?'* ]]; then
@@ -106,6 +112,16 @@ hear() {
         fi
         i=$((i + 1))
     done
+}
+
+# hear_text KEY PATTERN: presses KEY and expects what Orca says, its lines
+# joined by a blank and without their full stops, to match PATTERN (grep -E)
+# whole: for speech that Orca releases split into lines differently.
+hear_text() {
+    local key=$1 pattern=$2 from heard text
+    listen "$key"
+    text=$(printf '%s\n' "${heard[@]%.}" | paste -sd ' ')
+    grep -qE "^${pattern}\$" <<<"$text" || { orca_since "$from"; fail "after $key Orca said '$text', not /$pattern/"; }
 }
 
 # Orca says a link with its full stop; a description ending in one keeps it.
@@ -136,8 +152,9 @@ last=("$(said "$LAST_DESCRIPTION")" "$(said "$LAST_LINK")")
 # The first pick after the chooser takes the focus moves Orca into its list of
 # styles, which it names once.
 styles='?/List with 4 items\.?/'
-# Back to the list from the chooser: its name, and what it is.
-list_again=('Catalogue' '/(List|table) with .*/')
+# Back to the list from the chooser: its name, and what it is; Orca 43 says
+# them apart, later releases in one breath.
+list_again='Catalogue (List|table) with .*'
 
 note "Report"
 hear Down "${first[@]}"
@@ -147,18 +164,18 @@ note "the chooser, closed"
 hear Tab '/View style: combo box.*/'
 hear Up "$styles" '/List\.?/'
 note "List"
-hear shift+Tab "${list_again[@]}"
+hear_text shift+Tab "$list_again"
 hear End "${last[@]}"
 hear Home "${first[@]}"
 hear Tab '/View style: combo box.*/'
 hear Up "$styles" '/SmallIcon\.?/'
 note "SmallIcon"
-hear shift+Tab "${list_again[@]}"
+hear_text shift+Tab "$list_again"
 hear End "${last[@]}"
 hear Tab '/View style: combo box.*/'
 hear Home "$styles" '/Icon\.?/'
 note "Icon"
-hear shift+Tab "${list_again[@]}"
+hear_text shift+Tab "$list_again"
 hear End "${last[@]}"
 hear Home "${first[@]}"
 note "every key of the chooser"
@@ -169,7 +186,7 @@ hear Down '/SmallIcon\.?/'
 hear l '/List\.?/'
 hear Down '/Report\.?/'
 note "Report again"
-hear shift+Tab "${list_again[@]}"
+hear_text shift+Tab "$list_again"
 hear End "${last[@]}"
 
 close_and_expect_success "$wid"
