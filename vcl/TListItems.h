@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "vcl/TextStore.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <deque>
-#include <memory>
-#include <vector>
 
 class TListItem;
 class TListItems;
@@ -63,16 +63,13 @@ private:
     friend class TListSubItems;
     friend class TListItems;
 
-    // The caption and the sub-items, one after the other in the list's text
-    // store: how many texts there are, then each one's length and characters.
-    // Null while the item has no text at all.
+    // The caption and the sub-items, texts 0, 1, ... of a record in the
+    // list's text store.
     char16_t *texts = nullptr;
     int imageIndex = -1;
 
-    int textCount() const;
-    QStringView text(int number) const;
-    // The characters the item's texts take in the store, lengths included.
-    qsizetype textsSize() const;
+    int textCount() const { return TextStore::count(texts); }
+    QStringView text(int number) const { return TextStore::text(texts, number); }
     // Replaces text number (the caption is 0), or adds one at the end.
     void setText(int number, QStringView value);
 };
@@ -109,7 +106,7 @@ public:
 
     // How many blocks the items' texts take: what the store holds, whatever
     // the items were given before.
-    int textBlockCount() const { return int(textBlocks.size()); }
+    int textBlockCount() const { return texts.blockCount(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -123,24 +120,8 @@ private:
     void scheduleAnnouncement();
     void announceChanges();
 
-    // Room for size characters at the end of the text store.
-    char16_t *allocateTexts(qsizetype size);
-    // Makes room for size more characters after the block at texts when it is
-    // the last in the store; false when the block cannot grow in place.
-    bool growTexts(const char16_t *texts, qsizetype oldSize, qsizetype size);
-    void releaseTexts(qsizetype size);
-    void compactTexts();
-
     std::deque<TListItem> items;
-    // The items' texts, in blocks of a few thousand items each: one allocation
-    // for many items instead of one an item, with no bookkeeping of its own
-    // in between. Blocks never move while an item points into them.
-    std::vector<std::unique_ptr<char16_t[]>> textBlocks;
-    char16_t *textEnd = nullptr;
-    qsizetype textRoom = 0;
-    // What items' earlier texts, since replaced, leave unused in the store.
-    qsizetype unusedText = 0;
-    qsizetype usedText = 0;
+    TextStore texts;
     QStringList columns;
     int updateCount = 0;
     bool announcementPosted = false;
