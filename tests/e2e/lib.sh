@@ -127,6 +127,18 @@ prepare_run() {
     on_exit e2e_cleanup
 }
 
+# report_row N: sets ROW_X ROW_Y to a client-area point on the text of the
+# report's row N (from 1), as the window opens with the report. Its header
+# starts at y=41 and is about 20 px tall; the rows follow, 17 to 20 px tall as
+# the style and font lay them out: y=69 falls in the first either way. Each
+# further row is reckoned at 20 px, so the point is on row N itself whatever
+# the rows' height up to the third; lower, where rows are shorter, it may be
+# a row or more further down, still on the list. x=50 is on the text.
+report_row() {
+    ROW_X=50
+    ROW_Y=$((69 + ($1 - 1) * 20))
+}
+
 # Starts the X server and sets everything up; $1 is the program to test.
 e2e_begin() {
     prepare_run e2e "${1:-}" Xvfb xdotool import compare convert setpriv
