@@ -5,6 +5,7 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/xserver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/catalog.sh"
 
 BENCH_WORK=
 XVFB_PID=

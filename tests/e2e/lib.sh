@@ -10,6 +10,7 @@ set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$E2E_DIR/xserver.sh"
+source "$E2E_DIR/../support/catalog.sh"
 # Debian's interpreter: it has python3-xlib, unlike others that may come first.
 E2E_PYTHON=/usr/bin/python3
 # Seconds allowed for each awaited event; the sanitizer build is several times
@@ -32,7 +33,7 @@ SERVICE_GROUPS=()
 # catalogue with no entry to click skips the scenario (status 77).
 read_catalog() {
     local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
-    CATALOG_LINES=$(awk 'END { print NR }' "$file")
+    CATALOG_LINES=$(catalog_lines "$file")
     if [ "$CATALOG_LINES" -eq 0 ]; then
         echo "skipped: the catalogue $file has no entry"
         exit 77
