@@ -3,7 +3,7 @@
 # Runs a command in a copy of this work tree inside a fresh, minimal system of
 # another Debian release, as on a new machine of that release:
 #
-#   bash scripts/in-debian.sh RELEASE COMMAND...    (as root)
+#   bash scripts/in-debian.sh RELEASE COMMAND...    (as root, else through sudo)
 #   bash scripts/in-debian.sh trixie bash scripts/test
 #
 # RELEASE is a suite or codename of Debian's archive (trixie, testing, ...).
@@ -24,6 +24,29 @@
 # look afterwards.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The second stage, in the namespaces that unshare made below: the script
+# runs itself there rather than a script in a string, so that the command's
+# words and the variables handed in reach the system each as one argument,
+# as they were given, blanks and quotes included.
+#   in-debian.sh --in-namespaces SYSTEM HOME COUNT VARIABLE=VALUE... COMMAND...
+if [ "${1:-}" = --in-namespaces ]; then
+    system=$2 home=$3 count=$4
+    shift 4
+    handed_in=("${@:1:count}")
+    shift "$count"
+    mount -t proc proc "$system/proc"
+    mount --rbind /sys "$system/sys"
+    mount --rbind /dev "$system/dev"
+    mount -t tmpfs -o mode=1777 tmpfs "$system/dev/shm"
+    mount -t tmpfs -o mode=1777 tmpfs "$system/tmp"
+    mount --bind "$home/archives" "$system/var/cache/apt/archives"
+    mount --bind "$home/cache" "$system/var/cache/quorvane"
+    exec chroot "$system" /usr/bin/env -i -C /root/quorvane HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        QUORVANE_CACHE=/var/cache/quorvane QUORVANE_IN_DEBIAN=1 "${handed_in[@]}" "$@"
+fi
+
 source "$root/scripts/deps.sh"
 
 [ $# -ge 2 ] || { echo "usage: in-debian.sh RELEASE COMMAND..." >&2; exit 2; }
@@ -67,8 +90,12 @@ if [ "$keep" != 1 ] || [ ! -d "$system" ]; then
 fi
 mkdir -p "$home/archives/partial" "$home/cache" "$system/var/cache/quorvane" "$system/root/quorvane"
 cp /etc/resolv.conf "$system/etc/resolv.conf" 2>/dev/null || true
-# The work tree as it stands, committed or not, without its build trees.
-tar -C "$root" --exclude=./build --exclude=./.cache -cf - . | tar -C "$system/root/quorvane" -xf -
+# The work tree as it stands, committed or not, without its build trees. The
+# copy is root's, who runs the command: root extracting would otherwise keep
+# the owner of a user's checkout, whom the system does not know, and git
+# there refuses a repository of another owner.
+tar -C "$root" --exclude=./build --exclude=./.cache -cf - . \
+    | tar -C "$system/root/quorvane" --no-same-owner -xf -
 
 # Files named by these variables are handed in through the cache folder,
 # under the same variables.
@@ -83,31 +110,24 @@ done
 
 status=0
 unshare --mount --pid --fork --kill-child --propagation private \
-    bash -euo pipefail -c '
-        system=$1 home=$2 handed_in=$3
-        shift 3
-        mount -t proc proc "$system/proc"
-        mount --rbind /sys "$system/sys"
-        mount --rbind /dev "$system/dev"
-        mount -t tmpfs -o mode=1777 tmpfs "$system/dev/shm"
-        mount -t tmpfs -o mode=1777 tmpfs "$system/tmp"
-        mount --bind "$home/archives" "$system/var/cache/apt/archives"
-        mount --bind "$home/cache" "$system/var/cache/quorvane"
-        exec chroot "$system" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
-            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            QUORVANE_CACHE=/var/cache/quorvane QUORVANE_IN_DEBIAN=1 $handed_in \
-            bash -c "cd /root/quorvane && exec \"\$@\"" command "$@"
-    ' in-debian "$system" "$home" "${handed_in[*]}" "$@" || status=$?
+    bash "$root/scripts/in-debian.sh" --in-namespaces "$system" "$home" "${#handed_in[@]}" "${handed_in[@]}" "$@" \
+    || status=$?
 
 if [ "$keep" = 1 ]; then
     say "kept the system in $system"
     exit "$status"
 fi
 # What the run built stays for a look until the next run of this release.
+# They go back to whoever owns the work tree: run through sudo from a user's
+# checkout, they would be root's, and the user could neither rebuild nor
+# remove them.
 if [ -d "$system/root/quorvane/build" ]; then
+    owner=$(stat -c %u:%g "$root")
     rm -rf "$root/build/debian-$release"
     mkdir -p "$root/build"
+    chown "$owner" "$root/build"
     mv "$system/root/quorvane/build" "$root/build/debian-$release"
+    chown -R "$owner" "$root/build/debian-$release"
 fi
 rm -rf "$system"
 exit "$status"

@@ -5,25 +5,17 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/xserver.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/catalog.sh"
 
 BENCH_WORK=
 XVFB_PID=
 
-bench_cleanup() {
-    local status=$?
-    set +e
-    trap - EXIT INT TERM
-    stop_xserver
-    [ -n "$BENCH_WORK" ] && rm -rf "$BENCH_WORK"
-    exit "$status"
-}
-
-# Makes a work folder, starts Xvfb on a free display and points DISPLAY at it.
+# Makes a work folder, starts Xvfb on a free display and points DISPLAY at it;
+# on any exit the X server is stopped and the folder removed.
 begin_bench() {
     BENCH_WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench.XXXXXX")
-    trap bench_cleanup EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    on_exit rm -rf "$BENCH_WORK"
+    on_exit stop_xserver
     start_xserver "$BENCH_WORK" 30
 }
 

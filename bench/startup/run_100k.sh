@@ -26,11 +26,13 @@ RUNS=${4:-9}
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${BENCH_100K_DIR:-$SOURCE/build/bench-100k}
 ENTRIES=100000
-SHIPPED_ENTRIES=$(grep -c '=' "$SOURCE/resources/catalog.txt")
+SHIPPED_ENTRIES=$(catalog_lines "$SOURCE/resources/catalog.txt")
 
 mkdir -p "$BUILD"
 catalog="$BUILD/catalog-100k.txt"
 "$MAKE_CATALOG" "$ENTRIES" "$catalog"
+made=$(catalog_lines "$catalog")
+[ "$made" -eq "$ENTRIES" ] || { echo "make_catalog wrote $made entries, not $ENTRIES" >&2; exit 1; }
 
 cmake -S "$SOURCE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DQUORVANE_BENCH=OFF -DQUORVANE_CATALOG="$catalog" >/dev/null

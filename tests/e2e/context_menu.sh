@@ -8,9 +8,8 @@ source "$(dirname "$0")/lib.sh"
 read_catalog
 e2e_begin "$@"
 
-# A point on the first row's text, as in open_links.sh.
-first_row_x=50
-first_row_y=69
+report_row 1
+first_row_x=$ROW_X first_row_y=$ROW_Y
 # The menu opens with its top-left corner at the pointer; its first item,
 # "Open link", fills its first twenty-odd pixels.
 item_dx=30

@@ -10,10 +10,11 @@ read_catalog
 e2e_begin "$@"
 [ -x "${E2E_DROP_TARGET:-}" ] || fail "E2E_DROP_TARGET names no program"
 
-# The report's first row, on its text, as open_links.sh has it; its sixth.
-first_row_x=50
-first_row_y=69
-sixth_row_y=$((first_row_y + 5 * 20))
+report_row 1
+first_row_x=$ROW_X first_row_y=$ROW_Y
+# Well down the list from the first row, for a drop onto the list itself.
+report_row 6
+lower_row_y=$ROW_Y
 list_region="1103x588+0+41"
 # The drop target: below the window, which is centred on the 1920 x 1080 screen.
 target_x=100 target_y=900 target_w=500 target_h=160
@@ -78,7 +79,7 @@ same_region "$WORK/before.png" "$WORK/after.png" "$list_region" \
 
 # Onto the list itself: nothing moves, nothing opens.
 read_geometry "$wid"
-drag_to $((WX + first_row_x)) $((WY + sixth_row_y))
+drag_to $((WX + first_row_x)) $((WY + lower_row_y))
 xdotool mousemove 0 0
 helper sync "$wid" "$E2E_WAIT"
 capture_settled "$wid" "$WORK/after-list.png"

@@ -10,6 +10,7 @@ set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$E2E_DIR/xserver.sh"
+source "$E2E_DIR/../support/catalog.sh"
 # Debian's interpreter: it has python3-xlib, unlike others that may come first.
 E2E_PYTHON=/usr/bin/python3
 # Seconds allowed for each awaited event; the sanitizer build is several times
@@ -32,7 +33,7 @@ SERVICE_GROUPS=()
 # catalogue with no entry to click skips the scenario (status 77).
 read_catalog() {
     local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
-    CATALOG_LINES=$(awk 'END { print NR }' "$file")
+    CATALOG_LINES=$(catalog_lines "$file")
     if [ "$CATALOG_LINES" -eq 0 ]; then
         echo "skipped: the catalogue $file has no entry"
         exit 77
@@ -67,10 +68,8 @@ helper() {
     "$E2E_PYTHON" "$E2E_DIR/helper.py" "$@"
 }
 
+# Ends what the scenario started and shows the logs of a failed one.
 e2e_cleanup() {
-    local status=$?
-    set +e
-    trap - EXIT INT TERM
     local pid
     for pid in "${APP_PIDS[@]}"; do
         kill -TERM "$pid" 2>/dev/null
@@ -85,7 +84,7 @@ e2e_cleanup() {
         kill -TERM -- "-$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
-    if [ "$status" -ne 0 ] && [ -n "$WORK" ]; then
+    if [ "$EXIT_STATUS" -ne 0 ]; then
         local log
         for log in "$WORK"/program.*.log "$WORK"/xvfb.log "$WORK"/*bus.log; do
             [ -s "$log" ] || continue
@@ -94,8 +93,6 @@ e2e_cleanup() {
         done
     fi
     stop_xserver
-    [ -n "$WORK" ] && rm -rf "$WORK"
-    exit "$status"
 }
 
 # True once process $1 has ended, within $2 seconds.
@@ -111,29 +108,41 @@ wait_exit() {
     done
 }
 
-# prepare_run NAME CLEANUP PROGRAM TOOL...: checks that PROGRAM (set as
-# PROGRAM) and every TOOL are there, makes the scratch folder WORK after NAME
-# and runs CLEANUP on any exit.
+# prepare_run NAME PROGRAM TOOL...: checks that PROGRAM (set as PROGRAM) and
+# every TOOL are there, makes the scratch folder WORK after NAME and, on any
+# exit, runs e2e_cleanup and removes WORK. What a caller starts beyond that it
+# ends with on_exit of its own, which runs first.
 prepare_run() {
-    local name=$1 cleanup=$2 tool
-    [ -n "$3" ] || fail "usage: $0 PATH-OF-QUORVANE"
-    PROGRAM=$(realpath "$3")
+    local name=$1 tool
+    [ -n "$2" ] || fail "usage: $0 PATH-OF-QUORVANE"
+    PROGRAM=$(realpath "$2")
     [ -x "$PROGRAM" ] || fail "$PROGRAM is not executable"
-    shift 3
+    shift 2
     for tool in "$@"; do
         command -v "$tool" >/dev/null || fail "$tool is not installed"
     done
     "$E2E_PYTHON" -c 'import Xlib' 2>/dev/null || fail "python3-xlib is not installed"
 
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-$name.XXXXXX")
-    trap "$cleanup" EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    on_exit rm -rf "$WORK"
+    on_exit e2e_cleanup
+}
+
+# report_row N: sets ROW_X ROW_Y to a client-area point on the text of the
+# report's row N (from 1), as the window opens with the report. Its header
+# starts at y=41 and is about 20 px tall; the rows follow, 17 to 20 px tall as
+# the style and font lay them out: y=69 falls in the first either way. Each
+# further row is reckoned at 20 px, so the point is on row N itself whatever
+# the rows' height up to the third; lower, where rows are shorter, it may be
+# a row or more further down, still on the list. x=50 is on the text.
+report_row() {
+    ROW_X=50
+    ROW_Y=$((69 + ($1 - 1) * 20))
 }
 
 # Starts the X server and sets everything up; $1 is the program to test.
 e2e_begin() {
-    prepare_run e2e e2e_cleanup "${1:-}" Xvfb xdotool import compare convert setpriv
+    prepare_run e2e "${1:-}" Xvfb xdotool import compare convert setpriv
 
     start_xserver "$WORK" "$E2E_WAIT" || fail "no X server"
     note "X server on $DISPLAY"

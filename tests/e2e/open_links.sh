@@ -9,10 +9,8 @@ source "$(dirname "$0")/lib.sh"
 read_catalog
 e2e_begin "$@"
 
-# The report's header starts at y=41 and is about 20 px tall; the first row
-# follows, 17 to 20 px tall: y=69 falls in it either way. x=50 is on its text.
-first_row_x=50
-first_row_y=69
+report_row 1
+first_row_x=$ROW_X first_row_y=$ROW_Y
 # The link label: x=328, y=16, 387 x 13; a point on its text.
 label_x=400
 label_y=22

@@ -16,9 +16,10 @@ WAYLAND_USER=quorvane-e2e
 SWAY_PID=
 HOLDER_PIDS=()
 
+# Ends the program, the input devices and sway; e2e_cleanup, which
+# prepare_run left for the exit, follows.
 wayland_cleanup() {
-    local status=$? pid
-    set +e
+    local pid
     # The program first: it must not see its compositor go away.
     for pid in "${APP_PIDS[@]}"; do
         kill -TERM "$pid" 2>/dev/null
@@ -35,12 +36,10 @@ wayland_cleanup() {
         wait_exit "$SWAY_PID" 5 || kill -KILL "$SWAY_PID" 2>/dev/null
         wait "$SWAY_PID" 2>/dev/null
     fi
-    if [ "$status" -ne 0 ] && [ -s "$WORK/sway.log" ]; then
+    if [ "$EXIT_STATUS" -ne 0 ] && [ -s "$WORK/sway.log" ]; then
         echo "---- sway.log ----" >&2
         tail -n 40 "$WORK/sway.log" >&2
     fi
-    (exit "$status")
-    e2e_cleanup
 }
 
 # The user the compositor runs as: this one, or when root the system user,
@@ -62,7 +61,8 @@ wayland_user() {
 # Starts sway and everything the scripts drive it with; $1 is the program to
 # test.
 wayland_begin() {
-    prepare_run wayland wayland_cleanup "${1:-}" sway swaymsg wtype grim jq setpriv compare identify
+    prepare_run wayland "${1:-}" sway swaymsg wtype grim jq setpriv compare identify
+    on_exit wayland_cleanup
 
     local user
     user=$(wayland_user)

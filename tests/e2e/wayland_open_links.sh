@@ -9,10 +9,9 @@ source "$(dirname "$0")/wayland.sh"
 read_catalog
 wayland_begin "$@"
 
-# The report's header starts at y=41 and is about 20 px tall; the first row
-# follows, 17 to 20 px tall: y=69 falls in it either way. x=50 is on its text.
-first_row_x=50
-first_row_y=69
+# The client area is laid out as on the X server.
+report_row 1
+first_row_x=$ROW_X first_row_y=$ROW_Y
 
 # The list has the keyboard focus as the window opens; Down picks the first
 # entry when none is picked yet.

@@ -2,6 +2,10 @@
 # A private X server for the program under test (sourced by the end-to-end
 # tests and the start-up benchmark): Xvfb on a free display, no window manager,
 # and an environment that keeps the program off the desktop's own session.
+# Whatever a script sets up is undone on its exit through on_exit, which the
+# scripts that source this one share.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
 
 # start_xserver DIR SECONDS: starts Xvfb with its files in DIR, waits up to
 # SECONDS for it to take clients and points DISPLAY at it; sets XVFB_PID.
@@ -48,21 +52,17 @@ stop_xserver() {
 # exit status kept.
 begin_scratch() {
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-$1.XXXXXX")
+    on_exit rm -rf "$WORK"
     APP_PID=
     SCRATCH_PIDS=()
-    trap end_scratch EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    on_exit end_scratch
 }
 
 end_scratch() {
-    local status=$? pid
-    set +e
+    local pid
     for pid in ${APP_PID:+"$APP_PID"} "${SCRATCH_PIDS[@]}"; do
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
     stop_xserver
-    rm -rf "$WORK"
-    exit "$status"
 }
