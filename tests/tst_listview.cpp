@@ -287,8 +287,9 @@ void TestListView::textsChangedAgainAndAgain()
     for (int round = 1; round <= 100; ++round)
         QCOMPARE(last->SubItems[round], QString::number(round));
     // Over a million characters were written, some thirty blocks' worth; what
-    // the items hold fits in one, with room to move into a second.
-    QVERIFY2(model.textBlockCount() <= 2, qPrintable(QString::number(model.textBlockCount())));
+    // the items hold fits in one block of records and one of characters, with
+    // room to move into a second of each.
+    QVERIFY2(model.textBlockCount() <= 4, qPrintable(QString::number(model.textBlockCount())));
 }
 
 void TestListView::styleSwitchLeavesTheModelAlone()

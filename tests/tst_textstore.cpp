@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "vcl/TCustomMemoryStream.h"
+#include "vcl/TStringList.h"
 #include "vcl/TextStore.h"
 
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -23,6 +26,15 @@ QStringList readBack(const char16_t *record)
     return texts;
 }
 
+// Whether the view's characters lie in those of the text, where no copy was
+// made of them.
+bool liesIn(QStringView view, const QString &text)
+{
+    const QStringView whole(text);
+    return !view.isEmpty() && std::less_equal<>()(whole.utf16(), view.utf16())
+        && std::less_equal<>()(view.utf16() + view.size(), whole.utf16() + whole.size());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Write>)
@@ -37,6 +49,9 @@ private Q_SLOTS:
     void recordGrowsInPlaceAtTheEnd();
     void anEarlierRecordMovesWithItsTexts();
     void compactingReclaimsReplacedTexts();
+    void offeredTextIsTakenAsItLies();
+    void linesOfAStringListAreOffered();
+    void compactingLetsGoOfTextsNoLongerUsed();
 };
 
 void TestTextStore::writesReadBack_data()
@@ -95,7 +110,6 @@ void TestTextStore::recordGrowsInPlaceAtTheEnd()
     char16_t *const first = record;
     record = store.setText(record, 1, u"https://github.com/torvalds/linux");
     QCOMPARE(record, first);
-    QCOMPARE(store.blockCount(), 1);
 }
 
 void TestTextStore::anEarlierRecordMovesWithItsTexts()
@@ -136,6 +150,83 @@ void TestTextStore::compactingReclaimsReplacedTexts()
     QVERIFY(!store.wantsCompacting());
     for (size_t i = 0; i < records.size(); ++i)
         QCOMPARE(TextStore::text(records[i], 0), expected(i, 199));
+}
+
+void TestTextStore::offeredTextIsTakenAsItLies()
+{
+    TextStore store;
+    QString text = QStringLiteral("CPython=https://github.com/python/cpython");
+    char16_t *record = nullptr;
+    {
+        const OfferedText offer(text);
+        record = store.setText(record, 0, QStringView(text).first(7));
+        record = store.setText(record, 1, QStringView(text).sliced(8));
+        // A text that only begins in the offered one is copied.
+        record = store.setText(record, 2, QStringView(u"elsewhere"));
+    }
+    QVERIFY(liesIn(TextStore::text(record, 0), text));
+    QVERIFY(liesIn(TextStore::text(record, 1), text));
+    QCOMPARE(store.keptTextCount(), 1);
+    QVERIFY(!liesIn(TextStore::text(record, 2), text));
+
+    // The owner changes and drops its text: the store's stays as it was.
+    text[0] = u'X';
+    text.clear();
+    QCOMPARE(readBack(record),
+        (QStringList {QStringLiteral("CPython"),
+            QStringLiteral("https://github.com/python/cpython"), QStringLiteral("elsewhere")}));
+
+    // Once the offer has ended, a text is copied.
+    const QString later = QStringLiteral("later");
+    record = store.setText(record, 0, later);
+    QVERIFY(!liesIn(TextStore::text(record, 0), later));
+    QCOMPARE(TextStore::text(record, 0), later);
+}
+
+void TestTextStore::linesOfAStringListAreOffered()
+{
+    TextStore store;
+    std::vector<char16_t *> records;
+    {
+        const QByteArray bytes("Linux kernel=https://github.com/torvalds/linux\r\n"
+                               "CPython=https://github.com/python/cpython\r\n");
+        TCustomMemoryStream stream(bytes);
+        TStringList lines;
+        lines.LoadFromStream(stream);
+        for (const QStringView line : lines)
+            records.push_back(store.setText(nullptr, 0, line));
+    }
+    QCOMPARE(store.keptTextCount(), 1);
+    QCOMPARE(TextStore::text(records[0], 0), u"Linux kernel=https://github.com/torvalds/linux");
+    QCOMPARE(TextStore::text(records[1], 0), u"CPython=https://github.com/python/cpython");
+}
+
+void TestTextStore::compactingLetsGoOfTextsNoLongerUsed()
+{
+    TextStore store;
+    const QString first = QStringLiteral("first text");
+    const QString second = QStringLiteral("second text");
+    std::vector<char16_t *> records(2, nullptr);
+    {
+        const OfferedText offerFirst(first);
+        const OfferedText offerSecond(second);
+        records[0] = store.setText(records[0], 0, first);
+        records[1] = store.setText(records[1], 0, second);
+    }
+    QCOMPARE(store.keptTextCount(), 2);
+    // The first record's text replaced by one of its own, often enough that
+    // compacting is due.
+    for (int round = 0; !store.wantsCompacting(); ++round) {
+        QVERIFY(round < 100000);
+        records[0] = store.setText(records[0], 0, QString(round % 3 + 1, u'x'));
+    }
+    store.compact([&records](const auto &keep) {
+        for (char16_t *&record : records)
+            keep(record);
+    });
+    QCOMPARE(store.keptTextCount(), 1);
+    QVERIFY(liesIn(TextStore::text(records[1], 0), second));
+    QCOMPARE(TextStore::text(records[0], 0).size(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestTextStore)

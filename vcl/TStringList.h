@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/TextDecoding.h"
+#include "vcl/TextStore.h"
 
 #include <QList>
 #include <QString>
@@ -69,4 +70,7 @@ public:
 private:
     QString text;
     QList<TextLine> lines;
+    // A list filled from the lines keeps the text they are in, not a copy of
+    // each.
+    OfferedText offer {text};
 };

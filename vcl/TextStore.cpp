@@ -3,12 +3,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
-constexpr qsizetype blockSize = 32 * 1024;
+// A record's count takes two characters; each of its texts, a length in two
+// and the address of its characters in four.
+constexpr qsizetype countSize = 2;
+constexpr qsizetype entrySize = 6;
 
-// A count or length takes two characters.
+qsizetype recordSize(int texts)
+{
+    return countSize + entrySize * texts;
+}
+
 quint32 readNumber(const char16_t *at)
 {
     return quint32(at[0]) | quint32(at[1]) << 16;
@@ -20,15 +28,76 @@ void writeNumber(char16_t *at, quint32 value)
     at[1] = char16_t(value >> 16);
 }
 
-char16_t *writeText(char16_t *at, QStringView text)
+bool within(QStringView view, const QString &text)
 {
-    writeNumber(at, quint32(text.size()));
-    if (!text.isEmpty())
-        std::memcpy(at + 2, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-    return at + 2 + text.size();
+    const std::less_equal<const char16_t *> notAfter;
+    const auto *begin = reinterpret_cast<const char16_t *>(text.constData());
+    return notAfter(begin, view.utf16())
+        && notAfter(view.utf16() + view.size(), begin + text.size());
+}
+
+const QString *findContaining(QStringView view, const std::vector<QString> &texts)
+{
+    for (const QString &text : texts) {
+        if (within(view, text))
+            return &text;
+    }
+    return nullptr;
+}
+
+std::vector<const QString *> &offers()
+{
+    // The store is used on the thread that fills the list, which offers.
+    static thread_local std::vector<const QString *> offered;
+    return offered;
 }
 
 } // namespace
+
+OfferedText::OfferedText(const QString &text)
+    : text(&text)
+{
+    offers().push_back(&text);
+}
+
+OfferedText::~OfferedText()
+{
+    std::erase(offers(), text);
+}
+
+const QString *OfferedText::containing(QStringView view)
+{
+    for (const QString *text : offers()) {
+        if (within(view, *text))
+            return text;
+    }
+    return nullptr;
+}
+
+char16_t *TextStore::Arena::allocate(qsizetype size)
+{
+    if (size > room) {
+        room = std::max(TextStore::blockSize, size);
+        blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(room)));
+        end = blocks.back().get();
+    }
+    char16_t *at = end;
+    end += size;
+    room -= size;
+    return at;
+}
+
+bool TextStore::Arena::grow(const char16_t *at, qsizetype size)
+{
+    if (at != end || size > room)
+        return false;
+    end += size;
+    room -= size;
+    return true;
+}
+
+TextStore::TextStore() = default;
+TextStore::~TextStore() = default;
 
 int TextStore::count(const char16_t *record)
 {
@@ -37,111 +106,133 @@ int TextStore::count(const char16_t *record)
 
 QStringView TextStore::text(const char16_t *record, int number)
 {
-    if (number >= count(record))
-        return {};
-    const char16_t *at = record + 2;
-    for (int before = 0; before < number; ++before)
-        at += 2 + readNumber(at);
-    return QStringView(at + 2, qsizetype(readNumber(at)));
+    return number >= 0 && number < count(record) ? entry(record, number) : QStringView();
 }
 
-qsizetype TextStore::size(const char16_t *record)
+QStringView TextStore::entry(const char16_t *record, int number)
 {
-    if (!record)
-        return 0;
-    const char16_t *at = record + 2;
-    for (int number = count(record); number > 0; --number)
-        at += 2 + readNumber(at);
-    return at - record;
+    const char16_t *at = record + recordSize(number);
+    const char16_t *characters;
+    std::memcpy(&characters, at + 2, sizeof characters);
+    return QStringView(characters, qsizetype(readNumber(at)));
+}
+
+void TextStore::setEntry(char16_t *record, int number, QStringView text)
+{
+    static_assert(sizeof(const char16_t *) <= 4 * sizeof(char16_t));
+    char16_t *at = record + recordSize(number);
+    writeNumber(at, quint32(text.size()));
+    const char16_t *characters = text.utf16();
+    std::memcpy(at + 2, &characters, sizeof characters);
+}
+
+QStringView TextStore::place(QStringView value)
+{
+    if (value.isEmpty())
+        return {};
+    // Characters of a kept text stay as they are while the store holds it:
+    // whoever else holds that text changes a copy of its own. A list's texts
+    // mostly come one after the other from the text kept last.
+    if (!kept.empty() && within(value, kept.back()))
+        return value;
+    if (findContaining(value, kept))
+        return value;
+    if (const QString *offered = OfferedText::containing(value)) {
+        kept.push_back(*offered);
+        return value;
+    }
+    char16_t *at = characters.allocate(value.size());
+    written += value.size();
+    std::memcpy(at, value.utf16(), size_t(value.size()) * sizeof(char16_t));
+    return QStringView(at, value.size());
+}
+
+bool TextStore::owns(QStringView text) const
+{
+    return !text.isEmpty() && !findContaining(text, kept);
+}
+
+void TextStore::release(QStringView text)
+{
+    if (owns(text))
+        unused += text.size();
 }
 
 char16_t *TextStore::setText(char16_t *record, int number, QStringView value)
 {
     const int texts = count(record);
-    const qsizetype oldSize = size(record);
-
-    if (number >= texts) {
-        // Texts skipped over are empty. A list's item is filled right after
-        // it is added, so its record is the store's last and mostly grows in
-        // place.
-        const qsizetype added = 2 * qsizetype(number - texts) + 2 + value.size();
-        char16_t *at;
-        if (record && grow(record, oldSize, added)) {
-            at = record + oldSize;
-        } else {
-            char16_t *moved = allocate((record ? 0 : 2) + oldSize + added);
-            if (record) {
-                std::memcpy(moved, record, size_t(oldSize) * sizeof(char16_t));
-                release(oldSize);
-            }
-            record = moved;
-            at = record + std::max<qsizetype>(oldSize, 2);
+    if (number < texts) {
+        const QStringView old = entry(record, number);
+        if (old.size() == value.size() && owns(old)) {
+            std::memcpy(const_cast<char16_t *>(old.utf16()), value.utf16(),
+                size_t(value.size()) * sizeof(char16_t));
+            return record;
         }
-        for (int skipped = texts; skipped < number; ++skipped)
-            at = writeText(at, {});
-        writeText(at, value);
-        writeNumber(record, quint32(number + 1));
+        const QStringView placed = place(value);
+        release(old);
+        setEntry(record, number, placed);
         return record;
     }
-    if (const QStringView old = text(record, number); old.size() == value.size()) {
-        writeText(const_cast<char16_t *>(old.utf16()) - 2, value);
-        return record;
-    } else {
-        char16_t *moved = allocate(oldSize - old.size() + value.size());
-        writeNumber(moved, quint32(texts));
-        char16_t *at = moved + 2;
-        for (int i = 0; i < texts; ++i)
-            at = writeText(at, i == number ? value : text(record, i));
-        release(oldSize);
-        return moved;
+
+    // A list's item is filled right after it is added, so its record is the
+    // last and mostly grows in place.
+    const QStringView placed = place(value);
+    const qsizetype oldSize = record ? recordSize(texts) : 0;
+    const qsizetype newSize = recordSize(number + 1);
+    written += newSize - oldSize;
+    if (!record || !records.grow(record + oldSize, newSize - oldSize)) {
+        char16_t *moved = records.allocate(newSize);
+        if (record) {
+            std::memcpy(moved, record, size_t(oldSize) * sizeof(char16_t));
+            written += oldSize;
+            unused += oldSize;
+        }
+        record = moved;
     }
+    for (int skipped = texts; skipped < number; ++skipped)
+        setEntry(record, skipped, {});
+    setEntry(record, number, placed);
+    writeNumber(record, quint32(number + 1));
+    return record;
 }
 
-bool TextStore::wantsCompacting() const
+void TextStore::clear()
 {
-    return unused > 2 * blockSize && unused > written - unused;
+    restart();
 }
 
-char16_t *TextStore::allocate(qsizetype size)
+int TextStore::blockCount() const
 {
-    if (size > room) {
-        room = std::max(blockSize, size);
-        blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(room)));
-        end = blocks.back().get();
-    }
-    char16_t *at = end;
-    end += size;
-    room -= size;
-    written += size;
-    return at;
+    return int(records.blocks.size() + characters.blocks.size());
 }
 
-bool TextStore::grow(const char16_t *record, qsizetype oldSize, qsizetype size)
-{
-    if (record + oldSize != end || size > room)
-        return false;
-    end += size;
-    room -= size;
-    written += size;
-    return true;
-}
-
-char16_t *TextStore::copy(const char16_t *record)
+char16_t *TextStore::copy(const char16_t *record, const std::vector<QString> &keptBefore)
 {
     if (!record)
         return nullptr;
-    const qsizetype recordSize = size(record);
-    char16_t *at = allocate(recordSize);
-    std::memcpy(at, record, size_t(recordSize) * sizeof(char16_t));
-    return at;
+    const int texts = count(record);
+    char16_t *moved = records.allocate(recordSize(texts));
+    written += recordSize(texts);
+    writeNumber(moved, quint32(texts));
+    for (int number = 0; number < texts; ++number) {
+        QStringView text = entry(record, number);
+        if (const QString *offered = text.isEmpty() ? nullptr : findContaining(text, keptBefore)) {
+            if (!findContaining(text, kept))
+                kept.push_back(*offered);
+        } else if (!text.isEmpty()) {
+            char16_t *at = characters.allocate(text.size());
+            written += text.size();
+            std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+            text = QStringView(at, text.size());
+        }
+        setEntry(moved, number, text);
+    }
+    return moved;
 }
 
-std::vector<std::unique_ptr<char16_t[]>> TextStore::restart()
+TextStore::Blocks TextStore::restart()
 {
-    std::vector<std::unique_ptr<char16_t[]>> old = std::move(blocks);
-    blocks.clear();
-    end = nullptr;
-    room = 0;
+    Blocks old {std::exchange(records, {}), std::exchange(characters, {}), std::exchange(kept, {})};
     written = 0;
     unused = 0;
     return old;

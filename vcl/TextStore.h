@@ -1,24 +1,55 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <memory>
 #include <vector>
 
-// The texts of many records (a list's items), each record's texts kept
-// together: how many texts, then each one's length and characters. Records
-// live in blocks of 32,768 characters, some 700 catalogue entries, one
-// allocation for many instead of one a record, with no bookkeeping of its own
-// in between.
+// A text whose characters a TextStore takes as they lie, without a copy, for
+// as long as the OfferedText lives: a list filled from the lines of a decoded
+// catalogue then keeps that one text instead of a copy of each line. The store
+// holds a reference of its own to the text (QString's, implicitly shared), so
+// what it took stays valid after the offer ends or the text changes. The text
+// must own its characters (not be made by QString::fromRawData).
+class OfferedText
+{
+public:
+    explicit OfferedText(const QString &text);
+    ~OfferedText();
+    OfferedText(const OfferedText &) = delete;
+    OfferedText &operator=(const OfferedText &) = delete;
+
+    // The offered text that holds every character of the view, or null.
+    static const QString *containing(QStringView view);
+
+private:
+    const QString *text;
+};
+
+// The texts of many records (a list's items). A record is a count and, for
+// each of its texts, its length and where its characters are: in an offered
+// text, or in the store's own blocks of characters, where a text from
+// elsewhere is copied. Records and characters each live in blocks of their
+// own, one allocation for many instead of one a record; blocks never move.
 //
-// A record is the address of its first character, or null while it has no
-// text. It stays where it is until the record is written anew (a text
-// replaced by one of another length, or added where the record cannot grow in
-// place), which hands back its new address, or until the store is compacted.
+// A record is the address of its first entry, or null while it has no text.
+// It stays where it is until a text is added to it where it cannot grow in
+// place (it is not the last record), which hands back its new address, or
+// until the store is compacted.
 class TextStore
 {
 public:
+    // Some 5,000 records of two texts a block, or the characters of some 700
+    // catalogue lines.
+    static constexpr qsizetype blockSize = 32 * 1024;
+
+    TextStore();
+    ~TextStore();
+    TextStore(const TextStore &) = delete;
+    TextStore &operator=(const TextStore &) = delete;
+
     static int count(const char16_t *record);
     // Text number of the record, or an empty text past its last.
     static QStringView text(const char16_t *record, int number);
@@ -27,40 +58,60 @@ public:
     // texts before it where there are none; gives the record's address after.
     [[nodiscard]] char16_t *setText(char16_t *record, int number, QStringView value);
 
-    // Whether replaced texts take up more of the store than the live ones,
-    // and more than two blocks' worth: then compact() is due, lest records
-    // that change again and again leave the store ever larger.
-    bool wantsCompacting() const;
+    // Whether what replaced texts and moved records left behind takes up more
+    // of the store than what is live, and more than two blocks' worth: then
+    // compact() is due, lest records that change again and again leave the
+    // store ever larger.
+    bool wantsCompacting() const { return unused > 2 * blockSize && unused > written - unused; }
     // Copies each live record, which visit hands to the function it is given
-    // as a reference to the record's address, into new blocks, and frees the
-    // old ones.
+    // as a reference to the record's address, and its own characters into new
+    // blocks, frees the old ones, and lets go of the offered texts no record
+    // refers to any more.
     template<typename Visit>
     void compact(Visit &&visit)
     {
-        const std::vector<std::unique_ptr<char16_t[]>> old = restart();
-        visit([this](char16_t *&record) { record = copy(record); });
+        const Blocks old = restart();
+        visit([this, &old](char16_t *&record) { record = copy(record, old.kept); });
     }
 
-    void clear() { restart(); }
-    // How many blocks the store holds.
-    int blockCount() const { return int(blocks.size()); }
+    void clear();
+    // How many blocks the store holds, and how many offered texts it keeps.
+    int blockCount() const;
+    int keptTextCount() const { return int(kept.size()); }
 
 private:
-    static qsizetype size(const char16_t *record);
-    // Room for size characters at the end of the store.
-    char16_t *allocate(qsizetype size);
-    // Makes room for size more characters after the record when it is the
-    // last in the store; false when it cannot grow in place.
-    bool grow(const char16_t *record, qsizetype oldSize, qsizetype size);
-    void release(qsizetype size) { unused += size; }
-    char16_t *copy(const char16_t *record);
-    std::vector<std::unique_ptr<char16_t[]>> restart();
+    struct Arena
+    {
+        std::vector<std::unique_ptr<char16_t[]>> blocks;
+        char16_t *end = nullptr;
+        qsizetype room = 0;
+        char16_t *allocate(qsizetype size);
+        // Makes room for size more characters right after at when at is the
+        // arena's end; false when there is no room there.
+        bool grow(const char16_t *at, qsizetype size);
+    };
+    struct Blocks
+    {
+        Arena records;
+        Arena characters;
+        std::vector<QString> kept;
+    };
 
-    std::vector<std::unique_ptr<char16_t[]>> blocks;
-    char16_t *end = nullptr;
-    qsizetype room = 0;
+    static QStringView entry(const char16_t *record, int number);
+    static void setEntry(char16_t *record, int number, QStringView text);
+    // Where the characters of value are to stay: in an offered text, which the
+    // store then keeps, or copied into its own blocks.
+    QStringView place(QStringView value);
+    bool owns(QStringView text) const;
+    void release(QStringView text);
+    char16_t *copy(const char16_t *record, const std::vector<QString> &keptBefore);
+    Blocks restart();
+
+    Arena records;
+    Arena characters;
+    std::vector<QString> kept;
     // Characters handed out since the store was last started afresh, and how
-    // many of them replaced records left behind.
+    // many of them were left behind.
     qsizetype written = 0;
     qsizetype unused = 0;
 };
