@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void loadFromStream();
     void loadFromStreamStartsAtPosition();
     void loadFromStreamReplacesContent();
+    void breaksAnywhereInALongText();
 #ifdef _WIN32
     void ansiCodePage_data();
     void ansiCodePage();
@@ -169,6 +171,39 @@ void TestStringList::loadFromStreamReplacesContent()
     strings.LoadFromStream(stream);
 
     QCOMPARE(toStringList(strings), QStringList {"new"});
+}
+
+void TestStringList::breaksAnywhereInALongText()
+{
+    // Breaks at every place, across the lengths the text is read in at once,
+    // and a CR LF split between two of them: what the list makes of each text
+    // must be what reading it a character at a time makes of it.
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(random.bounded(0, 70), 'a');
+        for (char &byte : bytes) {
+            const int pick = random.bounded(6);
+            byte = pick == 0 ? '\r' : pick == 1 ? '\n' : char('a' + pick);
+        }
+        QStringList expected;
+        QString line;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
+                expected.append(std::exchange(line, QString()));
+                if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+            } else {
+                line.append(QLatin1Char(bytes[i]));
+            }
+        }
+        if (!line.isEmpty())
+            expected.append(line);
+
+        TCustomMemoryStream stream(bytes);
+        TStringList strings;
+        strings.LoadFromStream(stream);
+        QVERIFY2(toStringList(strings) == expected, bytes.toPercentEncoding().constData());
+    }
 }
 
 #ifdef _WIN32

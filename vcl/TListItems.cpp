@@ -108,11 +108,8 @@ void TListItems::setColumns(const QStringList &captions)
     endResetModel();
 }
 
-void TListItems::itemChanged(int row)
+void TListItems::knownItemChanged(int row)
 {
-    // Rows still to be inserted are read whole when they are announced.
-    if (row >= announcedRows)
-        return;
     // An item is filled in right after it is added: its caption, its
     // sub-items and its image would each be a signal of their own. They are
     // gathered instead and announced once, when control returns to the event

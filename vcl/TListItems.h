@@ -116,7 +116,13 @@ public:
 private:
     friend class TListItem;
     friend class TListSubItems;
-    void itemChanged(int row);
+    void itemChanged(int row)
+    {
+        // Rows still to be inserted are read whole when they are announced.
+        if (row < announcedRows)
+            knownItemChanged(row);
+    }
+    void knownItemChanged(int row);
     void scheduleAnnouncement();
     void announceChanges();
 

@@ -7,39 +7,10 @@
 
 namespace {
 
-// A record's count takes two characters; each of its texts, a length in two
-// and the address of its characters in four.
-constexpr qsizetype countSize = 2;
-constexpr qsizetype entrySize = 6;
-
-qsizetype recordSize(int texts)
-{
-    return countSize + entrySize * texts;
-}
-
-quint32 readNumber(const char16_t *at)
-{
-    return quint32(at[0]) | quint32(at[1]) << 16;
-}
-
-void writeNumber(char16_t *at, quint32 value)
-{
-    at[0] = char16_t(value & 0xffff);
-    at[1] = char16_t(value >> 16);
-}
-
-bool within(QStringView view, const QString &text)
-{
-    const std::less_equal<const char16_t *> notAfter;
-    const auto *begin = reinterpret_cast<const char16_t *>(text.constData());
-    return notAfter(begin, view.utf16())
-        && notAfter(view.utf16() + view.size(), begin + text.size());
-}
-
 const QString *findContaining(QStringView view, const std::vector<QString> &texts)
 {
     for (const QString &text : texts) {
-        if (within(view, text))
+        if (TextStore::within(view, text))
             return &text;
     }
     return nullptr;
@@ -68,7 +39,7 @@ OfferedText::~OfferedText()
 const QString *OfferedText::containing(QStringView view)
 {
     for (const QString *text : offers()) {
-        if (within(view, *text))
+        if (TextStore::within(view, *text))
             return text;
     }
     return nullptr;
@@ -99,33 +70,6 @@ bool TextStore::Arena::grow(const char16_t *at, qsizetype size)
 TextStore::TextStore() = default;
 TextStore::~TextStore() = default;
 
-int TextStore::count(const char16_t *record)
-{
-    return record ? int(readNumber(record)) : 0;
-}
-
-QStringView TextStore::text(const char16_t *record, int number)
-{
-    return number >= 0 && number < count(record) ? entry(record, number) : QStringView();
-}
-
-QStringView TextStore::entry(const char16_t *record, int number)
-{
-    const char16_t *at = record + recordSize(number);
-    const char16_t *characters;
-    std::memcpy(&characters, at + 2, sizeof characters);
-    return QStringView(characters, qsizetype(readNumber(at)));
-}
-
-void TextStore::setEntry(char16_t *record, int number, QStringView text)
-{
-    static_assert(sizeof(const char16_t *) <= 4 * sizeof(char16_t));
-    char16_t *at = record + recordSize(number);
-    writeNumber(at, quint32(text.size()));
-    const char16_t *characters = text.utf16();
-    std::memcpy(at + 2, &characters, sizeof characters);
-}
-
 QStringView TextStore::place(QStringView value)
 {
     if (value.isEmpty())
@@ -133,8 +77,6 @@ QStringView TextStore::place(QStringView value)
     // Characters of a kept text stay as they are while the store holds it:
     // whoever else holds that text changes a copy of its own. A list's texts
     // mostly come one after the other from the text kept last.
-    if (!kept.empty() && within(value, kept.back()))
-        return value;
     if (findContaining(value, kept))
         return value;
     if (const QString *offered = OfferedText::containing(value)) {
@@ -158,7 +100,7 @@ void TextStore::release(QStringView text)
         unused += text.size();
 }
 
-char16_t *TextStore::setText(char16_t *record, int number, QStringView value)
+char16_t *TextStore::setTextElsewhere(char16_t *record, int number, QStringView value)
 {
     const int texts = count(record);
     if (number < texts) {

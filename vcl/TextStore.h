@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,13 +52,35 @@ public:
     TextStore(const TextStore &) = delete;
     TextStore &operator=(const TextStore &) = delete;
 
-    static int count(const char16_t *record);
+    static int count(const char16_t *record) { return record ? int(readNumber(record)) : 0; }
     // Text number of the record, or an empty text past its last.
-    static QStringView text(const char16_t *record, int number);
+    static QStringView text(const char16_t *record, int number)
+    {
+        return number >= 0 && number < count(record) ? entry(record, number) : QStringView();
+    }
 
     // Replaces text number of the record, or adds it at the end with empty
     // texts before it where there are none; gives the record's address after.
-    [[nodiscard]] char16_t *setText(char16_t *record, int number, QStringView value);
+    [[nodiscard]] char16_t *setText(char16_t *record, int number, QStringView value)
+    {
+        // How a list is filled: each text in turn added to the record written
+        // last, from the text kept last. Seen whole by the compiler where the
+        // list calls it, that step takes a few instructions a text.
+        if (number == count(record) && !kept.empty() && within(value, kept.back())) {
+            const qsizetype added = entrySize + (record ? 0 : countSize);
+            if (added <= records.room && (!record || record + recordSize(number) == records.end)) {
+                if (!record)
+                    record = records.end;
+                records.end += added;
+                records.room -= added;
+                written += added;
+                setEntry(record, number, value);
+                writeNumber(record, quint32(number + 1));
+                return record;
+            }
+        }
+        return setTextElsewhere(record, number, value);
+    }
 
     // Whether what replaced texts and moved records left behind takes up more
     // of the store than what is live, and more than two blocks' worth: then
@@ -72,6 +96,15 @@ public:
     {
         const Blocks old = restart();
         visit([this, &old](char16_t *&record) { record = copy(record, old.kept); });
+    }
+
+    // Whether every character of the view lies in the text.
+    static bool within(QStringView view, const QString &text)
+    {
+        const std::less_equal<const char16_t *> notAfter;
+        const auto *begin = reinterpret_cast<const char16_t *>(text.constData());
+        return notAfter(begin, view.utf16())
+            && notAfter(view.utf16() + view.size(), begin + text.size());
     }
 
     void clear();
@@ -97,8 +130,34 @@ private:
         std::vector<QString> kept;
     };
 
-    static QStringView entry(const char16_t *record, int number);
-    static void setEntry(char16_t *record, int number, QStringView text);
+    // A record's count takes two characters; each of its texts, a length in
+    // two and the address of its characters in four.
+    static constexpr qsizetype countSize = 2;
+    static constexpr qsizetype entrySize = 6;
+    static_assert(sizeof(const char16_t *) <= 4 * sizeof(char16_t));
+
+    static qsizetype recordSize(int texts) { return countSize + entrySize * texts; }
+    static quint32 readNumber(const char16_t *at) { return quint32(at[0]) | quint32(at[1]) << 16; }
+    static void writeNumber(char16_t *at, quint32 value)
+    {
+        at[0] = char16_t(value & 0xffff);
+        at[1] = char16_t(value >> 16);
+    }
+    static QStringView entry(const char16_t *record, int number)
+    {
+        const char16_t *at = record + recordSize(number);
+        const char16_t *characters;
+        std::memcpy(&characters, at + 2, sizeof characters);
+        return QStringView(characters, qsizetype(readNumber(at)));
+    }
+    static void setEntry(char16_t *record, int number, QStringView text)
+    {
+        char16_t *at = record + recordSize(number);
+        writeNumber(at, quint32(text.size()));
+        const char16_t *characters = text.utf16();
+        std::memcpy(at + 2, &characters, sizeof characters);
+    }
+    char16_t *setTextElsewhere(char16_t *record, int number, QStringView value);
     // Where the characters of value are to stay: in an offered text, which the
     // store then keeps, or copied into its own blocks.
     QStringView place(QStringView value);
