@@ -121,6 +121,11 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Runtime;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Debian;/")
 set(CPACK_STRIP_FILES ON)
+# The folders the package makes are the system's, writable by root alone,
+# whatever umask the package was built under (files get their modes from
+# install() already).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${QUORVANE_DEBIAN_REVISION}")
