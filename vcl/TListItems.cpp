@@ -121,12 +121,8 @@ void TListItems::knownItemChanged(int row)
     scheduleAnnouncement();
 }
 
-void TListItems::scheduleAnnouncement()
+void TListItems::postAnnouncement()
 {
-    // Each row inserted on its own costs every view a round of bookkeeping;
-    // a fill of many thousands is told to them as one insertion instead.
-    if (announcementPosted || updateCount > 0)
-        return;
     announcementPosted = true;
     QMetaObject::invokeMethod(
         this,

@@ -123,7 +123,15 @@ private:
             knownItemChanged(row);
     }
     void knownItemChanged(int row);
-    void scheduleAnnouncement();
+    void scheduleAnnouncement()
+    {
+        // Each row inserted on its own costs every view a round of
+        // bookkeeping; a fill of many thousands is told to them as one
+        // insertion instead.
+        if (!announcementPosted && updateCount == 0)
+            postAnnouncement();
+    }
+    void postAnnouncement();
     void announceChanges();
 
     std::deque<TListItem> items;
