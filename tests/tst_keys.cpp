@@ -3,6 +3,7 @@
 // every view style, with or without an entry selected, keys that leave the
 // row alone, and the order Tab moves the focus in.
 #include "OffscreenWarnings.h"
+#include "ProjectsCatalog.h"
 #include "ViewStyles.h"
 #include "WindowFixture.h"
 
@@ -17,92 +18,60 @@ private Q_SLOTS:
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 
-    void firstKeyPicksAnEnd_data();
-    void firstKeyPicksAnEnd();
-    void homeAndEndReachTheEnds_data();
-    void homeAndEndReachTheEnds();
+    void keysReachAnEnd_data();
+    void keysReachAnEnd();
     void leftAndRightKeepTheRow();
     void tabOrder();
 };
 
-void TestKeys::firstKeyPicksAnEnd_data()
-{
-    QTest::addColumn<TViewStyle>("style");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("row");
-
-    for (const ViewStyleRow &style : viewStyles) {
-        QTest::addRow("%s, Down", style.item) << style.style << int(Qt::Key_Down) << 0;
-        QTest::addRow("%s, Home", style.item) << style.style << int(Qt::Key_Home) << 0;
-        QTest::addRow("%s, Up", style.item) << style.style << int(Qt::Key_Up) << 27;
-        QTest::addRow("%s, End", style.item) << style.style << int(Qt::Key_End) << 27;
-    }
-}
-
-void TestKeys::firstKeyPicksAnEnd()
-{
-    QFETCH(TViewStyle, style);
-    QFETCH(int, key);
-    QFETCH(int, row);
-    QVERIFY(showForm());
-    form->ListView1->setViewStyle(style);
-    QAbstractItemView *view = form->ListView1->view();
-    view->setFocus();
-    QCOMPARE(form->ListView1->Selected(), nullptr);
-
-    QTest::keyClick(view, Qt::Key(key));
-
-    QVERIFY(form->ListView1->Selected());
-    QCOMPARE(form->ListView1->Selected()->Index(), row);
-    QCOMPARE(view->currentIndex().row(), row);
-    // From there on the keys move as the style lays the entries out.
-    QTest::keyClick(view, row == 0 ? Qt::Key_Down : Qt::Key_Up);
-    QVERIFY(form->ListView1->Selected()->Index() != row);
-    QCOMPARE(form->ListView1->Selected()->Index(), view->currentIndex().row());
-}
-
-void TestKeys::homeAndEndReachTheEnds_data()
+void TestKeys::keysReachAnEnd_data()
 {
     QTest::addColumn<TViewStyle>("style");
     QTest::addColumn<int>("selected");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("row");
 
-    const QString first = QStringLiteral("https://github.com/torvalds/linux");
-    const QString last = QStringLiteral("https://github.com/LibreOffice/core");
+    const int last = int(projectsCatalogRows.size()) - 1;
     const struct
     {
         const char *name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        const QString &link;
+        int row;
+        // Down and Up reach an end only as the first key: from an entry they
+        // go to its neighbour.
+        bool firstOnly;
     } keys[] = {
-        {"Home", Qt::Key_Home, Qt::NoModifier, first},
-        {"End", Qt::Key_End, Qt::NoModifier, last},
-        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, first},
-        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, last},
+        {"Down", Qt::Key_Down, Qt::NoModifier, 0, true},
+        {"Up", Qt::Key_Up, Qt::NoModifier, last, true},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, false},
+        {"End", Qt::Key_End, Qt::NoModifier, last, false},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0, false},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, last, false},
     };
     for (const ViewStyleRow &style : viewStyles) {
-        for (const int selected : {-1, 0, 13, 27}) {
+        for (const int selected : {-1, 0, 13, last}) {
             for (const auto &key : keys) {
+                if (selected >= 0 && key.firstOnly)
+                    continue;
                 QTest::addRow("%s, %s, %s", style.item,
                     selected < 0 ? "nothing selected"
                                  : qPrintable(QStringLiteral("entry %1 selected").arg(selected)),
                     key.name)
-                    << style.style << selected << int(key.key) << int(key.modifiers) << key.link;
+                    << style.style << selected << int(key.key) << int(key.modifiers) << key.row;
             }
         }
     }
 }
 
-void TestKeys::homeAndEndReachTheEnds()
+void TestKeys::keysReachAnEnd()
 {
     QFETCH(TViewStyle, style);
     QFETCH(int, selected);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(QString, link);
+    QFETCH(int, row);
     const OpenerStandIn opener;
     QVERIFY(showForm());
     form->ListView1->setViewStyle(style);
@@ -114,16 +83,28 @@ void TestKeys::homeAndEndReachTheEnds()
         view->scrollTo(cell);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
         QCOMPARE(form->ListView1->Selected()->Index(), selected);
+    } else {
+        QCOMPARE(form->ListView1->Selected(), nullptr);
     }
 
     QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(form->ListView1->Selected());
+    QCOMPARE(form->ListView1->Selected()->Index(), row);
+    QCOMPARE(view->currentIndex().row(), row);
+
     QTest::keyClick(view, Qt::Key_Return);
 
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{link.toUtf8()}});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{projectsCatalogRows[row][1].toUtf8()}});
     // The entry reached is in sight.
     const QRect shown = view->visualRect(view->currentIndex());
     QVERIFY(view->viewport()->rect().contains(shown));
+
+    // From there on the keys move as the style lays the entries out.
+    QTest::keyClick(view, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(form->ListView1->Selected()->Index() != row);
+    QCOMPARE(form->ListView1->Selected()->Index(), view->currentIndex().row());
 }
 
 void TestKeys::leftAndRightKeepTheRow()
