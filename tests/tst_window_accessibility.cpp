@@ -21,27 +21,35 @@ private Q_SLOTS:
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 
-    void oneAccessibleObjectAnEntry_data();
-    void oneAccessibleObjectAnEntry();
-    void accessibleNamesAndRoles_data();
-    void accessibleNamesAndRoles();
+    void namesRolesAndEntries_data();
+    void namesRolesAndEntries();
     void labelIsALink();
     void everyFocusableControlHasAName();
 };
 
-void TestWindowAccessibility::oneAccessibleObjectAnEntry_data()
+void TestWindowAccessibility::namesRolesAndEntries_data()
 {
-    addViewStyleColumn();
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("role");
+
+    for (const ViewStyleRow &row : viewStyles) {
+        QTest::newRow(row.item) << row.style
+                                << int(row.style == vsReport ? QAccessible::Table
+                                                             : QAccessible::List);
+    }
 }
 
-void TestWindowAccessibility::oneAccessibleObjectAnEntry()
+void TestWindowAccessibility::namesRolesAndEntries()
 {
     QFETCH(TViewStyle, style);
+    QFETCH(int, role);
     QVERIFY(showForm());
     pickWithKeyboard(form->ComboBox1, style);
     QAbstractItemView *view = form->ListView1->view();
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
     QVERIFY(list);
+    QCOMPARE(int(list->role()), role);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Catalogue"));
     QAccessibleTableInterface *table = list->tableInterface();
     QVERIFY(table);
 
@@ -51,6 +59,7 @@ void TestWindowAccessibility::oneAccessibleObjectAnEntry()
     // The report's column captions come first, then the entries: nothing else.
     const int captions = style == vsReport ? 2 : 0;
     QCOMPARE(list->childCount(), captions + 28 * columns);
+    // Each entry's description and link can be read.
     const Rows rows = projectsCatalogRows;
     for (int row = 0; row < 28; ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -76,7 +85,6 @@ void TestWindowAccessibility::oneAccessibleObjectAnEntry()
     QCOMPARE(list->child(captions + 28 * columns), nullptr);
 
     // The list's name is read once: the frame around the views has none.
-    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Catalogue"));
     QAccessibleInterface *frame = list->parent();
     QCOMPARE(frame->object(), form->ListView1);
     QVERIFY(frame->text(QAccessible::Name).isEmpty());
@@ -84,6 +92,15 @@ void TestWindowAccessibility::oneAccessibleObjectAnEntry()
     QCOMPARE(frame->childCount(), 1);
     QCOMPARE(frame->child(0), list);
     QVERIFY(!frame->state().focusable);
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvane"));
+
+    QAccessibleInterface *chooser = QAccessible::queryAccessibleInterface(form->ComboBox1);
+    QCOMPARE(chooser->role(), QAccessible::ComboBox);
+    QCOMPARE(chooser->text(QAccessible::Name), QStringLiteral("View style"));
+    QCOMPARE(chooser->text(QAccessible::Value), QString::fromLatin1(viewStyles[style].item));
 
     // The status bar reads as its credit line, with nothing unnamed inside.
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(form->StatusBar1);
@@ -102,55 +119,6 @@ void TestWindowAccessibility::oneAccessibleObjectAnEntry()
     QVERIFY(last->state().selected);
     QVERIFY(!table->cellAt(26, 0)->state().focused);
     QVERIFY(list->rect().intersects(last->rect()));
-}
-
-void TestWindowAccessibility::accessibleNamesAndRoles_data()
-{
-    QTest::addColumn<TViewStyle>("style");
-    QTest::addColumn<int>("role");
-
-    for (const ViewStyleRow &row : viewStyles) {
-        QTest::newRow(row.item) << row.style
-                                << int(row.style == vsReport ? QAccessible::Table
-                                                             : QAccessible::List);
-    }
-}
-
-void TestWindowAccessibility::accessibleNamesAndRoles()
-{
-    QFETCH(TViewStyle, style);
-    QFETCH(int, role);
-    QVERIFY(showForm());
-    pickWithKeyboard(form->ComboBox1, style);
-
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form->ListView1->view());
-    QVERIFY(list);
-    QCOMPARE(int(list->role()), role);
-    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Catalogue"));
-    // Each entry's description and link can be read.
-    QAccessibleTableInterface *table = list->tableInterface();
-    QVERIFY(table);
-    QCOMPARE(table->rowCount(), 28);
-    QAccessibleInterface *description = table->cellAt(3, 0);
-    QVERIFY(description);
-    QCOMPARE(description->text(QAccessible::Name), QStringLiteral("PostgreSQL"));
-    QCOMPARE(description->text(QAccessible::Description),
-        style == vsReport ? QString()
-                          : QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
-    if (style == vsReport) {
-        QCOMPARE(table->columnCount(), 2);
-        QCOMPARE(table->cellAt(3, 1)->text(QAccessible::Name),
-            QStringLiteral("https://git.postgresql.org/gitweb/?p=postgresql.git"));
-    }
-
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
-    QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvane"));
-
-    QAccessibleInterface *chooser = QAccessible::queryAccessibleInterface(form->ComboBox1);
-    QCOMPARE(chooser->role(), QAccessible::ComboBox);
-    QCOMPARE(chooser->text(QAccessible::Name), QStringLiteral("View style"));
-    QCOMPARE(chooser->text(QAccessible::Value), QString::fromLatin1(viewStyles[style].item));
 }
 
 void TestWindowAccessibility::labelIsALink()
