@@ -28,9 +28,6 @@ private Q_SLOTS:
     void missingStyle();
     void focusIndicators_data();
     void focusIndicators();
-    void labelFocusFrame();
-    void focusCueAroundTheCurrentRow_data();
-    void focusCueAroundTheCurrentRow();
     void silverContrast();
 };
 
@@ -85,10 +82,20 @@ void TestStyleAndFocus::focusIndicators_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("style");
+    // For the lists: whether the current entry is selected as well.
+    QTest::addColumn<bool>("selected");
+    // Whether the indicator's colour is checked: not where Qt's style draws
+    // it as it likes (the chooser's).
+    QTest::addColumn<bool>("inTextColour");
 
     for (const char *style : {"Silver", "Fusion", "Windows"}) {
-        for (const char *control : {"report", "icons", "chooser", "link"})
-            QTest::addRow("%s, %s", control, style) << control << style;
+        for (const char *control : {"report", "icons"}) {
+            QTest::addRow("%s, %s", control, style) << control << style << true << true;
+            QTest::addRow("%s, %s, current entry not selected", control, style)
+                << control << style << false << true;
+        }
+        QTest::addRow("chooser, %s", style) << "chooser" << style << true << false;
+        QTest::addRow("link, %s", style) << "link" << style << true << true;
     }
 }
 
@@ -96,6 +103,8 @@ void TestStyleAndFocus::focusIndicators()
 {
     QFETCH(QString, control);
     QFETCH(QString, style);
+    QFETCH(bool, selected);
+    QFETCH(bool, inTextColour);
     const QString styleBefore = QApplication::style()->name();
     const QPalette paletteBefore = QApplication::palette();
     const auto restore = qScopeGuard([&] {
@@ -112,6 +121,18 @@ void TestStyleAndFocus::focusIndicators()
     QVERIFY(showForm());
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const bool isList = control == QLatin1String("report") || control == QLatin1String("icons");
+    const bool isLink = control == QLatin1String("link");
+
+    // The ring around the link label is a frame of its own, shown only while
+    // the label has the focus.
+    const auto ringShown = [this] {
+        for (const QFocusFrame *frame : form->Panel1->findChildren<QFocusFrame *>()) {
+            if (frame->isVisible() && frame->widget() == form->Label1)
+                return frame;
+        }
+        return static_cast<const QFocusFrame *>(nullptr);
+    };
 
     // What is measured: a picture of the control's surroundings, the control's
     // bounds in it, and whether the indicator lies outside those bounds or
@@ -120,15 +141,20 @@ void TestStyleAndFocus::focusIndicators()
     QWidget *surface = nullptr;
     QRect bounds;
     bool inside = false;
-    if (control == QLatin1String("report") || control == QLatin1String("icons")) {
+    QAbstractItemView *view = nullptr;
+    if (isList) {
         form->ListView1->setViewStyle(control == QLatin1String("report") ? vsReport : vsIcon);
-        QAbstractItemView *view = form->ListView1->view();
+        view = form->ListView1->view();
         focused = view;
         surface = view->viewport();
         view->setFocus();
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(view, Qt::Key_Down);
         const QModelIndex current = view->currentIndex();
+        QVERIFY(current.isValid());
+        if (!selected)
+            view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::Clear);
+        QCOMPARE(view->selectionModel()->isRowSelected(current.row()), selected);
         bounds = view->visualRect(current);
         if (control == QLatin1String("report"))
             bounds |= view->visualRect(current.siblingAtColumn(1));
@@ -152,12 +178,21 @@ void TestStyleAndFocus::focusIndicators()
         {"bottom", QPoint(middle.x(), bounds.bottom()), QPoint(0, 1)},
     };
 
+    // The list has the focus as the window opens.
+    if (isLink)
+        QCOMPARE(ringShown(), nullptr);
     focused->setFocus();
     QTRY_VERIFY(focused->hasFocus());
+    if (isLink) {
+        QTRY_VERIFY(ringShown());
+        QVERIFY(ringShown()->geometry().contains(bounds.adjusted(-1, -1, 1, 1)));
+    }
     const QImage withFocus = surface->grab().toImage();
     // Elsewhere, the same pixels without the indicator.
     (focused == form->Label1 ? static_cast<QWidget *>(form->ComboBox1) : form->Label1)->setFocus();
     QTRY_VERIFY(!focused->hasFocus());
+    if (isLink)
+        QTRY_COMPARE(ringShown(), nullptr);
     const QImage withoutFocus = surface->grab().toImage();
 
     for (const auto &side : sides) {
@@ -178,76 +213,30 @@ void TestStyleAndFocus::focusIndicators()
         QVERIFY2(againstNext >= 3, side.side);
         QVERIFY2(againstUnfocused >= 3, side.side);
     }
-}
 
-void TestStyleAndFocus::labelFocusFrame()
-{
-    QVERIFY(showForm());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    const auto frameShown = [this] {
-        for (const QFocusFrame *frame : form->Panel1->findChildren<QFocusFrame *>()) {
-            if (frame->isVisible() && frame->widget() == form->Label1)
-                return frame;
+    if (!inTextColour)
+        return;
+    if (isList) {
+        const QColor cue = view->palette().color(QPalette::Text);
+        // Two pixels thick all round the entry, in the text's colour.
+        for (const QPoint at : {bounds.topLeft(), bounds.topLeft() + QPoint(1, 1),
+                 bounds.bottomRight(), bounds.bottomRight() - QPoint(1, 1),
+                 QPoint(middle.x(), bounds.top() + 1), QPoint(middle.x(), bounds.bottom() - 1),
+                 QPoint(bounds.left() + 1, middle.y()), QPoint(bounds.right() - 1, middle.y())}) {
+            QCOMPARE(withFocus.pixelColor(at), cue);
         }
-        return static_cast<const QFocusFrame *>(nullptr);
-    };
-    QCOMPARE(frameShown(), nullptr);
-
-    form->Label1->setFocus();
-    QTRY_VERIFY(frameShown());
-    // Around the label, outside it, in the text's colour of the bar.
-    const QRect label = form->Label1->geometry();
-    const QRect ring = frameShown()->geometry();
-    QVERIFY(ring.contains(label.adjusted(-1, -1, 1, 1)));
-    const QImage bar = form->Panel1->grab().toImage();
-    const QColor cue = form->Panel1->palette().color(QPalette::WindowText);
-    for (const QPoint at : {QPoint(label.left() - 1, label.center().y()),
-             QPoint(label.right() + 1, label.center().y()),
-             QPoint(label.center().x(), label.top() - 1),
-             QPoint(label.center().x(), label.bottom() + 1)}) {
-        QCOMPARE(bar.pixelColor(at), cue);
+        // No other entry has it.
+        const QRect other = view->visualRect(entryIndex(form->ListView1, 6));
+        QVERIFY(withFocus.pixelColor(other.topLeft() + QPoint(0, 1)) != cue);
+    } else {
+        // Around the label, outside it, in the text's colour of the bar.
+        const QColor cue = form->Panel1->palette().color(QPalette::WindowText);
+        for (const QPoint at :
+            {QPoint(bounds.left() - 1, middle.y()), QPoint(bounds.right() + 1, middle.y()),
+                QPoint(middle.x(), bounds.top() - 1), QPoint(middle.x(), bounds.bottom() + 1)}) {
+            QCOMPARE(withFocus.pixelColor(at), cue);
+        }
     }
-
-    form->ComboBox1->setFocus();
-    QTRY_COMPARE(frameShown(), nullptr);
-}
-
-void TestStyleAndFocus::focusCueAroundTheCurrentRow_data()
-{
-    QTest::addColumn<bool>("selected");
-
-    QTest::newRow("current row selected") << true;
-    QTest::newRow("current row not selected") << false;
-}
-
-void TestStyleAndFocus::focusCueAroundTheCurrentRow()
-{
-    QFETCH(bool, selected);
-    QVERIFY(showForm());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QAbstractItemView *view = form->ListView1->view();
-    view->setFocus();
-    const QModelIndex current = entryIndex(form->ListView1, 4);
-    view->selectionModel()->setCurrentIndex(current,
-        selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                 : QItemSelectionModel::Clear);
-
-    const QImage shown = view->viewport()->grab().toImage();
-    const QRect first = view->visualRect(current);
-    const QRect row(first.topLeft(), view->visualRect(current.siblingAtColumn(1)).bottomRight());
-    const QColor cue = view->palette().color(QPalette::Text);
-    // Two pixels thick all round the row, in the text's colour.
-    for (const QPoint at : {row.topLeft(), row.topLeft() + QPoint(1, 1), row.bottomRight(),
-             row.bottomRight() - QPoint(1, 1), QPoint(row.center().x(), row.top() + 1),
-             QPoint(row.center().x(), row.bottom() - 1), QPoint(row.left() + 1, row.center().y()),
-             QPoint(row.right() - 1, row.center().y())}) {
-        QCOMPARE(shown.pixelColor(at), cue);
-    }
-    // No other row has it.
-    const QRect other = view->visualRect(entryIndex(form->ListView1, 6));
-    QVERIFY(shown.pixelColor(other.topLeft() + QPoint(0, 1)) != cue);
 }
 
 void TestStyleAndFocus::silverContrast()
