@@ -84,18 +84,33 @@ void TestStyleAndFocus::focusIndicators_data()
     QTest::addColumn<QString>("style");
     // For the lists: whether the current entry is selected as well.
     QTest::addColumn<bool>("selected");
-    // Whether the indicator's colour is checked: not where Qt's style draws
-    // it as it likes (the chooser's).
-    QTest::addColumn<bool>("inTextColour");
+    // The colour the indicator must be drawn in, or none where Qt's style
+    // draws it as it likes (the chooser's).
+    QTest::addColumn<QColor>("cue");
 
-    for (const char *style : {"Silver", "Fusion", "Windows"}) {
+    // The colour each style gives text: the one resources/Silver.style sets,
+    // and black in the palettes Qt's Fusion and Windows styles come with.
+    // Written out rather than read from the palette: the indicators are drawn
+    // from the palette, and a colour read from it would agree with whatever
+    // they were drawn in.
+    const struct
+    {
+        const char *name;
+        QColor text;
+    } styles[] = {
+        {"Silver", QColor(0x1f, 0x23, 0x28)},
+        {"Fusion", QColor(Qt::black)},
+        {"Windows", QColor(Qt::black)},
+    };
+    for (const auto &style : styles) {
         for (const char *control : {"report", "icons"}) {
-            QTest::addRow("%s, %s", control, style) << control << style << true << true;
-            QTest::addRow("%s, %s, current entry not selected", control, style)
-                << control << style << false << true;
+            QTest::addRow("%s, %s", control, style.name)
+                << control << style.name << true << style.text;
+            QTest::addRow("%s, %s, current entry not selected", control, style.name)
+                << control << style.name << false << style.text;
         }
-        QTest::addRow("chooser, %s", style) << "chooser" << style << true << false;
-        QTest::addRow("link, %s", style) << "link" << style << true << true;
+        QTest::addRow("chooser, %s", style.name) << "chooser" << style.name << true << QColor();
+        QTest::addRow("link, %s", style.name) << "link" << style.name << true << style.text;
     }
 }
 
@@ -104,7 +119,7 @@ void TestStyleAndFocus::focusIndicators()
     QFETCH(QString, control);
     QFETCH(QString, style);
     QFETCH(bool, selected);
-    QFETCH(bool, inTextColour);
+    QFETCH(QColor, cue);
     const QString styleBefore = QApplication::style()->name();
     const QPalette paletteBefore = QApplication::palette();
     const auto restore = qScopeGuard([&] {
@@ -214,10 +229,9 @@ void TestStyleAndFocus::focusIndicators()
         QVERIFY2(againstUnfocused >= 3, side.side);
     }
 
-    if (!inTextColour)
+    if (!cue.isValid())
         return;
     if (isList) {
-        const QColor cue = view->palette().color(QPalette::Text);
         // Two pixels thick all round the entry, in the text's colour.
         for (const QPoint at : {bounds.topLeft(), bounds.topLeft() + QPoint(1, 1),
                  bounds.bottomRight(), bounds.bottomRight() - QPoint(1, 1),
@@ -229,8 +243,7 @@ void TestStyleAndFocus::focusIndicators()
         const QRect other = view->visualRect(entryIndex(form->ListView1, 6));
         QVERIFY(withFocus.pixelColor(other.topLeft() + QPoint(0, 1)) != cue);
     } else {
-        // Around the label, outside it, in the text's colour of the bar.
-        const QColor cue = form->Panel1->palette().color(QPalette::WindowText);
+        // Around the label, outside it, in the text's colour.
         for (const QPoint at :
             {QPoint(bounds.left() - 1, middle.y()), QPoint(bounds.right() + 1, middle.y()),
                 QPoint(middle.x(), bounds.top() - 1), QPoint(middle.x(), bounds.bottom() + 1)}) {
