@@ -15,7 +15,29 @@
 #include <QListView>
 #include <QScreen>
 #include <QTableView>
+#include <QTextLayout>
 #include <QToolTip>
+#include <QtMath>
+
+namespace {
+
+// The size a line of text takes in a font, as QTextLayout lays it out: the
+// label measures itself with QFontMetrics, so a size from there would agree
+// with it whatever it measured. The trailing blank belongs to the text.
+QSize laidOutSize(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return QSize(qCeil(line.naturalTextWidth()), qCeil(line.ascent() + line.descent()));
+}
+
+} // namespace
 
 class TestWindowLayout : public QObject, protected WindowFixture
 {
@@ -66,8 +88,7 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(form->Label1->parentWidget(), form->Panel1);
     // The link is as large as its text in the font it is drawn with.
     QCOMPARE(form->Label1->geometry(),
-        QRect(QPoint(328, 16),
-            QFontMetrics(form->Label1->font()).size(Qt::TextSingleLine, discussionCaption)));
+        QRect(QPoint(328, 16), laidOutSize(discussionCaption, form->Label1->font())));
     QCOMPARE(form->Label1->text(), discussionCaption);
     QCOMPARE(form->Label1->FontStyle(), TFontStyles());
 
@@ -352,7 +373,7 @@ void TestWindowLayout::linkFitsItsText()
     const QFontMetrics metrics(link->font());
     QCOMPARE(link->font().pointSize(), pointSize);
 
-    const QSize text = metrics.size(Qt::TextSingleLine, discussionCaption);
+    const QSize text = laidOutSize(discussionCaption, link->font());
     QCOMPARE(link->geometry(), QRect(QPoint(328, 16), text));
     // Not a pixel wider than the text's advance, but for its rounding up.
     QVERIFY(link->width() - metrics.horizontalAdvance(discussionCaption) <= 1);
