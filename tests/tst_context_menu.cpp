@@ -3,6 +3,7 @@
 // Shift+F10, on the entry it is about and never on empty space, and the link
 // it copies, also with the keys of its Copy item.
 #include "OffscreenWarnings.h"
+#include "ProjectsCatalog.h"
 #include "ViewStyles.h"
 #include "WindowFixture.h"
 
@@ -110,6 +111,8 @@ void TestContextMenu::shiftF10OpensTheMenu()
 
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(view, Qt::Key_Down);
+    // Which entry four steps down reach depends on how the style lays the
+    // entries out.
     const int row = form->ListView1->Selected()->Index();
     const QModelIndex entry = view->model()->index(row, 0);
     const QPoint atEntry = view->viewport()->mapToGlobal(view->visualRect(entry).center());
@@ -138,11 +141,11 @@ void TestContextMenu::shiftF10OpensTheMenu()
     QCOMPARE(items, menuKeyItems);
     QCOMPARE(items, QStringList({"Open link", "Copy link"}));
 
-    // And it acts on that entry.
+    // And it acts on that entry: it opens the link of the entry's line in the
+    // test catalogue, as the test knows it rather than as the list reads it.
     QVERIFY(pickMenuItem(byShiftF10, QStringLiteral("Open link")));
     QTRY_COMPARE(opener.calls().size(), 1);
-    QCOMPARE(opener.finishedCalls(),
-        OpenerStandIn::Calls {{form->ListView1->Items->Item(row)->SubItems[0].toUtf8()}});
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{projectsCatalogRows[row][1].toUtf8()}});
 }
 
 void TestContextMenu::copyWithKeyboard()
