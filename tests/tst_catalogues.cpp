@@ -14,7 +14,11 @@ class TestCatalogues : public QObject, protected WindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        useProgramStyle();
+    }
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 

@@ -13,7 +13,11 @@ class TestDragAndIcons : public QObject, protected WindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        useProgramStyle();
+    }
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 

@@ -11,7 +11,11 @@ class TestOpening : public QObject, protected WindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        useProgramStyle();
+    }
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 

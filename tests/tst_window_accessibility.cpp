@@ -17,7 +17,11 @@ class TestWindowAccessibility : public QObject, protected WindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        useProgramStyle();
+    }
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 

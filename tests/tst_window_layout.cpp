@@ -44,7 +44,11 @@ class TestWindowLayout : public QObject, protected WindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        useProgramStyle();
+    }
     void init() { beginTest(); }
     void cleanup() { endTest(); }
 

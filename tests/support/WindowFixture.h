@@ -9,6 +9,7 @@
 #include "vcl/TLabel.h"
 #include "vcl/TListView.h"
 #include "vcl/TPopupMenu.h"
+#include "vcl/TStyleManager.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -151,6 +152,11 @@ inline bool pickMenuItem(QMenu *menu, const QString &text)
 class WindowFixture
 {
 protected:
+    // The look the program puts on before it makes its window (app/main.cpp),
+    // for the test programs to call from initTestCase(): a program that tries
+    // the styles themselves starts without it.
+    static void useProgramStyle() { QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Silver"))); }
+
     void beginTest()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
