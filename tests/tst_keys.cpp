@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// The main window from the keyboard: the keys that reach the list's ends in
+// every view style, with or without an entry selected, keys that leave the
+// row alone, and the order Tab moves the focus in.
+#include "OffscreenWarnings.h"
+#include "ProjectsCatalog.h"
+#include "ViewStyles.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+
+class TestKeys : public QObject, protected WindowFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        useProgramStyle();
+    }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
+
+    void keysReachAnEnd_data();
+    void keysReachAnEnd();
+    void leftAndRightKeepTheRow();
+    void tabOrder();
+};
+
+void TestKeys::keysReachAnEnd_data()
+{
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("row");
+
+    const int last = int(projectsCatalogRows.size()) - 1;
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        // Down and Up reach an end only as the first key: from an entry they
+        // go to its neighbour.
+        bool firstOnly;
+    } keys[] = {
+        {"Down", Qt::Key_Down, Qt::NoModifier, 0, true},
+        {"Up", Qt::Key_Up, Qt::NoModifier, last, true},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, false},
+        {"End", Qt::Key_End, Qt::NoModifier, last, false},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0, false},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, last, false},
+    };
+    for (const ViewStyleRow &style : viewStyles) {
+        for (const int selected : {-1, 0, 13, last}) {
+            for (const auto &key : keys) {
+                if (selected >= 0 && key.firstOnly)
+                    continue;
+                QTest::addRow("%s, %s, %s", style.item,
+                    selected < 0 ? "nothing selected"
+                                 : qPrintable(QStringLiteral("entry %1 selected").arg(selected)),
+                    key.name)
+                    << style.style << selected << int(key.key) << int(key.modifiers) << key.row;
+            }
+        }
+    }
+}
+
+void TestKeys::keysReachAnEnd()
+{
+    QFETCH(TViewStyle, style);
+    QFETCH(int, selected);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, row);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    if (selected >= 0) {
+        // Picked with the mouse: in the report, on the link's cell.
+        const QModelIndex cell = view->model()->index(selected, style == vsReport ? 1 : 0);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QCOMPARE(form->ListView1->Selected()->Index(), selected);
+    } else {
+        QCOMPARE(form->ListView1->Selected(), nullptr);
+    }
+
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(form->ListView1->Selected());
+    QCOMPARE(form->ListView1->Selected()->Index(), row);
+    QCOMPARE(view->currentIndex().row(), row);
+
+    QTest::keyClick(view, Qt::Key_Return);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{projectsCatalogRows[row][1].toUtf8()}});
+    // The entry reached is in sight.
+    const QRect shown = view->visualRect(view->currentIndex());
+    QVERIFY(view->viewport()->rect().contains(shown));
+
+    // From there on the keys move as the style lays the entries out.
+    QTest::keyClick(view, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(form->ListView1->Selected()->Index() != row);
+    QCOMPARE(form->ListView1->Selected()->Index(), view->currentIndex().row());
+}
+
+void TestKeys::leftAndRightKeepTheRow()
+{
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    const QModelIndex entry = view->currentIndex();
+    QCOMPARE(entry, view->model()->index(1, 0));
+
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+        QTest::keyClick(view, key);
+        QCOMPARE(view->currentIndex(), entry);
+        QCOMPARE(form->ListView1->Selected()->Index(), 1);
+    }
+    // What the keys and the menu act on is that entry.
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(), QStringLiteral("https://github.com/python/cpython"));
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(form->PopupMenu1->menu());
+    QCOMPARE(form->PopupMenu1->menu()->pos(),
+        view->viewport()->mapToGlobal(view->visualRect(entry).center()));
+    form->PopupMenu1->menu()->close();
+    QTest::keyClick(view, Qt::Key_Enter);
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});
+}
+
+void TestKeys::tabOrder()
+{
+    QVERIFY(showForm());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QAbstractItemView *list = form->ListView1->view();
+    // The list has the keyboard focus as the window opens.
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+
+    const QList<QWidget *> order = {form->ComboBox1, form->Label1, list};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (QWidget *previous : QList<QWidget *> {form->Label1, form->ComboBox1, list}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), previous);
+    }
+    // Whichever style shows, the list's stop is the view that shows it.
+    pickWithKeyboard(form->ComboBox1, vsIcon);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->ListView1->view());
+    QVERIFY(form->ListView1->view() != list);
+}
+
+QTEST_MAIN(TestKeys)
+#include "tst_keys.moc"
