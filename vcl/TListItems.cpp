@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListItems.h"
 
-void TListSubItems::Add(QStringView text)
-{
-    TListItem &item = owner->items[size_t(index)];
-    item.setText(std::max(1, item.textCount()), text);
-}
-
 int TListSubItems::Count() const
 {
     return std::max(0, owner->items[size_t(index)].textCount() - 1);
@@ -33,40 +27,17 @@ QString TListItem::Caption() const
     return text(0).toString();
 }
 
-void TListItem::setCaption(QStringView value)
+void TListItems::compactTexts()
 {
-    setText(0, value);
-}
-
-void TListItem::setImageIndex(int value)
-{
-    imageIndex = value;
-    SubItems.owner->itemChanged(SubItems.index);
-}
-
-void TListItem::setText(int number, QStringView value)
-{
-    TListItems *owner = SubItems.owner;
-    texts = owner->texts.setText(texts, number, value);
-    if (owner->texts.wantsCompacting()) {
-        owner->texts.compact([owner](const auto &keep) {
-            for (TListItem &item : owner->items)
-                keep(item.texts);
-        });
-    }
-    owner->itemChanged(SubItems.index);
+    texts.compact([this](const auto &keep) {
+        for (TListItem &item : items)
+            keep(item.texts);
+    });
 }
 
 TListItems::TListItems(QObject *parent)
     : QAbstractTableModel(parent)
 {
-}
-
-TListItem *TListItems::Add()
-{
-    items.emplace_back(this, Count());
-    scheduleAnnouncement();
-    return &items.back();
 }
 
 void TListItems::Clear()

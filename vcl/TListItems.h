@@ -92,7 +92,12 @@ public:
 
     explicit TListItems(QObject *parent = nullptr);
 
-    TListItem *Add();
+    TListItem *Add()
+    {
+        items.emplace_back(this, Count());
+        scheduleAnnouncement();
+        return &items.back();
+    }
     void Clear();
     int Count() const { return int(items.size()); }
     TListItem *Item(int index) { return &items.at(size_t(index)); }
@@ -133,6 +138,7 @@ private:
     }
     void postAnnouncement();
     void announceChanges();
+    void compactTexts();
 
     std::deque<TListItem> items;
     TextStore texts;
@@ -146,3 +152,31 @@ private:
     int firstChanged = 0;
     int lastChanged = -1;
 };
+
+// A fill calls these for every entry: seen whole where the list is filled,
+// each costs a few instructions.
+inline void TListItem::setText(int number, QStringView value)
+{
+    TListItems *owner = SubItems.owner;
+    texts = owner->texts.setText(texts, number, value);
+    if (owner->texts.wantsCompacting())
+        owner->compactTexts();
+    owner->itemChanged(SubItems.index);
+}
+
+inline void TListItem::setImageIndex(int value)
+{
+    imageIndex = value;
+    SubItems.owner->itemChanged(SubItems.index);
+}
+
+inline void TListItem::setCaption(QStringView value)
+{
+    setText(0, value);
+}
+
+inline void TListSubItems::Add(QStringView text)
+{
+    TListItem &item = owner->items[size_t(index)];
+    item.setText(std::max(1, item.textCount()), text);
+}

@@ -101,10 +101,19 @@ const char16_t *findLineBreak(const char16_t *from, const char16_t *end)
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi16('\r');
     const __m128i lf = _mm_set1_epi16('\n');
+    const auto breaksIn = [&](const char16_t *at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf))));
+    };
+    // Sixteen characters a round, where a catalogue's lines mostly end in the
+    // third.
+    for (; end - from >= 16; from += 16) {
+        if (const unsigned mask = breaksIn(from) | breaksIn(from + 8) << 16)
+            return from + std::countr_zero(mask) / 2;
+    }
     for (; end - from >= 8; from += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf));
-        if (const unsigned mask = unsigned(_mm_movemask_epi8(breaks)))
+        if (const unsigned mask = breaksIn(from))
             return from + std::countr_zero(mask) / 2;
     }
 #endif
