@@ -17,13 +17,15 @@ class AccessibleItem : public QAccessibleInterface, public QAccessibleTableCellI
 {
 public:
     AccessibleItem(QAbstractItemView *view, int row, int column)
-        : itemView(view)
+        : viewObject(view)
         , row(row)
         , column(column)
     {
     }
 
-    QAbstractItemView *view() const { return itemView; }
+    // The view, or null once it is gone or going: by the time a view's
+    // destruction ends its objects, it is an item view no longer.
+    QAbstractItemView *view() const { return qobject_cast<QAbstractItemView *>(viewObject.data()); }
     void moveToRow(int to) { row = to; }
 
     bool isValid() const override
@@ -33,13 +35,10 @@ public:
             && (isCaption() ? table->hasColumnHeaders() : row < table->rowCount());
     }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        return itemView ? itemView->window()->windowHandle() : nullptr;
-    }
+    QWindow *window() const override { return view() ? view()->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
-        return QAccessible::queryAccessibleInterface(itemView);
+        return QAccessible::queryAccessibleInterface(view());
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -50,8 +49,7 @@ public:
     {
         if (isCaption())
             return QAccessible::ColumnHeader;
-        return qobject_cast<const QTableView *>(itemView) ? QAccessible::Cell
-                                                          : QAccessible::ListItem;
+        return qobject_cast<const QTableView *>(view()) ? QAccessible::Cell : QAccessible::ListItem;
     }
 
     QString text(QAccessible::Text t) const override
@@ -61,7 +59,7 @@ public:
         const int shown = owner()->modelColumn(column);
         if (isCaption()) {
             return t == QAccessible::Name
-                ? itemView->model()->headerData(shown, Qt::Horizontal).toString()
+                ? view()->model()->headerData(shown, Qt::Horizontal).toString()
                 : QString();
         }
         const QModelIndex index = modelIndex();
@@ -83,15 +81,15 @@ public:
         if (!isValid())
             return {};
         if (isCaption()) {
-            const auto *table = static_cast<const QTableView *>(itemView.data());
+            const auto *table = static_cast<const QTableView *>(view());
             const QHeaderView *header = table->horizontalHeader();
             const int section = owner()->modelColumn(column);
             const QRect area(header->sectionViewportPosition(section), 0,
                 header->sectionSize(section), header->height());
             return QRect(header->viewport()->mapToGlobal(area.topLeft()), area.size());
         }
-        const QRect area = itemView->visualRect(modelIndex());
-        return QRect(itemView->viewport()->mapToGlobal(area.topLeft()), area.size());
+        const QRect area = view()->visualRect(modelIndex());
+        return QRect(view()->viewport()->mapToGlobal(area.topLeft()), area.size());
     }
 
     QAccessible::State state() const override
@@ -106,13 +104,13 @@ public:
             return state;
         }
         const QModelIndex index = modelIndex();
-        const QRect area = itemView->visualRect(index);
-        state.invisible = !itemView->isVisible();
-        state.offscreen = !area.intersects(itemView->viewport()->rect());
+        const QRect area = view()->visualRect(index);
+        state.invisible = !view()->isVisible();
+        state.offscreen = !area.intersects(view()->viewport()->rect());
         state.selectable = true;
         state.focusable = true;
-        state.selected = itemView->selectionModel()->isSelected(index);
-        state.focused = itemView->hasFocus() && itemView->currentIndex() == index;
+        state.selected = view()->selectionModel()->isSelected(index);
+        state.focused = view()->hasFocus() && view()->currentIndex() == index;
         return state;
     }
 
@@ -158,17 +156,16 @@ private:
     }
     AccessibleItemView *owner() const
     {
-        if (!itemView)
+        if (!view())
             return nullptr;
-        return dynamic_cast<AccessibleItemView *>(
-            QAccessible::queryAccessibleInterface(itemView.data()));
+        return dynamic_cast<AccessibleItemView *>(QAccessible::queryAccessibleInterface(view()));
     }
     QModelIndex modelIndex() const
     {
-        return itemView->model()->index(row, owner()->modelColumn(column), itemView->rootIndex());
+        return view()->model()->index(row, owner()->modelColumn(column), view()->rootIndex());
     }
 
-    QPointer<QAbstractItemView> itemView;
+    QPointer<QObject> viewObject;
     int row;
     const int column;
 };
