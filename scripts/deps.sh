@@ -24,9 +24,10 @@ e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
 # pointer is a script of the tests' own); grim for pictures; jq to read
 # sway's replies; Qt's Wayland platform.
 wayland_packages=(sway wtype grim jq "${recommends_packages[@]}")
+# diffoscope shows how two builds of one commit differ, when they do.
 test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
-    dbus-daemon at-spi2-core python3-pyatspi orca openbox qt6-base-private-dev)
+    dbus-daemon at-spi2-core python3-pyatspi orca openbox qt6-base-private-dev diffoscope-minimal)
 bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # The Windows build: the MinGW cross compiler with its binutils (windres,
 # objdump, strip), posix threads as the Windows Qt was built with; wine to run
