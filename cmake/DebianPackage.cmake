@@ -121,11 +121,12 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Runtime;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};Debian;/")
 set(CPACK_STRIP_FILES ON)
-# The folders the package makes are the system's, writable by root alone,
-# whatever umask the package was built under (files get their modes from
-# install() already).
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The package's bytes follow neither the umask nor the time it was built at
+# (cmake/SourceDateEpoch.cmake): its folders' modes are set once they are
+# staged (files get theirs from install() already), and the ar archive's own
+# member modes once it is written.
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/staged-folder-modes.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${QUORVANE_DEBIAN_REVISION}")
@@ -153,6 +154,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${run_packages}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${recommends_packages}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb-member-modes.cmake")
 
 include(CPack)

@@ -42,4 +42,6 @@ set(CPACK_PACKAGE_FILE_NAME "quorvane-${CPACK_PACKAGE_VERSION}-win64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENTS_ALL Runtime)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+# The archive's folders get the same modes under any umask.
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/staged-folder-modes.cmake")
 include(CPack)
