@@ -22,13 +22,13 @@ clone_commit() {
 }
 
 first_build() {
-    (umask 022 && env -u SOURCE_DATE_EPOCH LC_ALL=C.UTF-8 TZ=UTC0 "$@")
+    (umask 022 && unset SOURCE_DATE_EPOCH && export LC_ALL=C.UTF-8 TZ=UTC0 && "$@")
 }
 
 # Chatham's time is 12 h 45 min ahead of UTC: any hour or date a build took
 # from the clock would show.
 second_build() {
-    (umask 077 && env -u SOURCE_DATE_EPOCH LC_ALL=C TZ=CHAST-12:45 "$@")
+    (umask 077 && unset SOURCE_DATE_EPOCH && export LC_ALL=C TZ=CHAST-12:45 && "$@")
 }
 
 same_bytes() {
