@@ -50,9 +50,12 @@ if(NOT source_date_epoch MATCHES "^[0-9]+$")
 endif()
 set(QUORVANE_SOURCE_DATE_EPOCH "${source_date_epoch}")
 
+# A ZIP archive records its files' times as local times: they are UTC's,
+# wherever the archive is made.
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" CONTENT [[
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     set(ENV{SOURCE_DATE_EPOCH} @QUORVANE_SOURCE_DATE_EPOCH@)
 endif()
+set(ENV{TZ} UTC0)
 ]] @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
