@@ -5,7 +5,9 @@
 # was built for, with what its Depends and Recommends bring, as apt installs
 # by default; Qt's Wayland platform among them; started on a private
 # X server, where a double-click on the first entry reaches the stand-in opener;
-# then purged, leaving no file of the package behind.
+# then, with Debian's firefox-esr installed and made the default browser, the
+# entry and the link label reach firefox-esr itself through xdg-open
+# (real_browser.sh); then purged, leaving no file of the package behind.
 #
 # It installs into the system it runs in, so it runs only inside the throwaway
 # system that scripts/in-debian.sh makes:
@@ -49,6 +51,13 @@ ensure_packages "${e2e_packages[@]}" >/tmp/e2e-packages.log 2>&1 \
     || { cat /tmp/e2e-packages.log >&2; fail "the test's own packages could not be installed"; }
 # The package carries the catalogue the sources ship.
 E2E_CATALOG=resources/catalog.txt bash tests/e2e/open_links.sh /usr/bin/quorvane
+
+# Then the same links through xdg-open to a real browser.
+start=$SECONDS
+ensure_packages "${browser_packages[@]}" >/tmp/browser-packages.log 2>&1 \
+    || { cat /tmp/browser-packages.log >&2; fail "the browser and its session bus could not be installed"; }
+echo "-- $(dpkg-query -W -f='${Package} ${Version}' firefox-esr) installed in $((SECONDS - start)) s"
+E2E_CATALOG=resources/catalog.txt bash tests/package/real_browser.sh /usr/bin/quorvane
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quorvane >/tmp/purge.log 2>&1 \
     || { cat /tmp/purge.log >&2; fail "apt-get purge quorvane failed"; }
