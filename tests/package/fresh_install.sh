@@ -7,7 +7,8 @@
 # X server, where a double-click on the first entry reaches the stand-in opener;
 # then, with Debian's firefox-esr installed and made the default browser, the
 # entry and the link label reach firefox-esr itself through xdg-open
-# (real_browser.sh); then purged, leaving no file of the package behind.
+# (real_browser.sh), and nothing that check started outlives it; then purged,
+# leaving no file of the package behind.
 #
 # It installs into the system it runs in, so it runs only inside the throwaway
 # system that scripts/in-debian.sh makes:
@@ -21,6 +22,21 @@ source scripts/deps.sh
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Sets PROCESSES to the pid and arguments of every process of this system but
+# this script, its first process, to which whatever a check leaves running
+# falls. Read with builtins alone, so that no process of the script's own runs
+# meanwhile; ended ones waiting to be reaped have no arguments left.
+declare -A PROCESSES
+read_processes() {
+    local entry arguments
+    PROCESSES=()
+    for entry in /proc/[0-9]*; do
+        [ "${entry#/proc/}" != $$ ] || continue
+        mapfile -d '' -t arguments 2>/dev/null <"$entry/cmdline" || continue
+        [ ${#arguments[@]} -eq 0 ] || PROCESSES[${entry#/proc/}]="${arguments[*]}"
+    done
 }
 
 [ "${QUORVANE_IN_DEBIAN:-}" = 1 ] || fail "this installs into the system it runs in; run it through scripts/in-debian.sh"
@@ -57,7 +73,22 @@ start=$SECONDS
 ensure_packages "${browser_packages[@]}" >/tmp/browser-packages.log 2>&1 \
     || { cat /tmp/browser-packages.log >&2; fail "the browser and its session bus could not be installed"; }
 echo "-- $(dpkg-query -W -f='${Package} ${Version}' firefox-esr) installed in $((SECONDS - start)) s"
+read_processes
+running_before=" ${!PROCESSES[*]} "
 E2E_CATALOG=resources/catalog.txt bash tests/package/real_browser.sh /usr/bin/quorvane
+# The browser, and the bus it ran on with whatever that started, end with the
+# check.
+deadline=$((SECONDS + 10))
+while :; do
+    read_processes
+    outlived=
+    for pid in "${!PROCESSES[@]}"; do
+        [[ $running_before == *" $pid "* ]] || outlived+=" [$pid: ${PROCESSES[$pid]}]"
+    done
+    [ -n "$outlived" ] || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "processes outlived the check of the real browser:$outlived"
+    sleep 0.1
+done
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quorvane >/tmp/purge.log 2>&1 \
     || { cat /tmp/purge.log >&2; fail "apt-get purge quorvane failed"; }
