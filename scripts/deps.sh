@@ -20,6 +20,10 @@ package_packages=(dpkg-dev file)
 # What the end-to-end scripts drive the program with, also where it is
 # installed from its package alone.
 e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
+# A real browser at the end of a link, where the package is installed alone
+# (tests/package/real_browser.sh): Debian's own default browser, and
+# dbus-run-session, which gives it and the program a session bus of their own.
+browser_packages=(firefox-esr dbus-daemon)
 # The end-to-end tests on Wayland: sway, headless; wtype for keys (the
 # pointer is a script of the tests' own); grim for pictures; jq to read
 # sway's replies; Qt's Wayland platform.
@@ -79,7 +83,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run recommends package e2e wayland test bench fuzz windows; do
+        for list in build run recommends package e2e browser wayland test bench fuzz windows; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done

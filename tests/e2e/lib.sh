@@ -140,6 +140,13 @@ report_row() {
     ROW_Y=$((69 + ($1 - 1) * 20))
 }
 
+# The link label, at x=328, y=16, 387 x 13: LABEL_X LABEL_Y is a point on its
+# text, LABEL_TARGET what it opens, passed on as the program holds it,
+# trailing blank included.
+LABEL_X=400
+LABEL_Y=22
+LABEL_TARGET="https://github.com/quorvane/quorvane/discussions "
+
 # Starts the X server and sets everything up; $1 is the program to test.
 e2e_begin() {
     prepare_run e2e "${1:-}" Xvfb xdotool import compare convert setpriv

@@ -11,9 +11,6 @@ e2e_begin "$@"
 
 report_row 1
 first_row_x=$ROW_X first_row_y=$ROW_Y
-# The link label: x=328, y=16, 387 x 13; a point on its text.
-label_x=400
-label_y=22
 
 start_program
 wid=$(main_window)
@@ -23,7 +20,7 @@ capture_settled "$wid" "$WORK/report.png"
 click_at "$first_row_x" "$first_row_y" "$wid" 2
 expect_one_open "$wid" "$FIRST_LINK"
 
-click_at "$label_x" "$label_y" "$wid"
-expect_one_open "$wid" "${E2E_LABEL_TARGET-https://github.com/quorvane/quorvane/discussions }"
+click_at "$LABEL_X" "$LABEL_Y" "$wid"
+expect_one_open "$wid" "${E2E_LABEL_TARGET-$LABEL_TARGET}"
 
 close_and_expect_success "$wid"

@@ -5,7 +5,10 @@
 # was built for, with what its Depends and Recommends bring, as apt installs
 # by default; Qt's Wayland platform among them; started on a private
 # X server, where a double-click on the first entry reaches the stand-in opener;
-# then purged, leaving no file of the package behind.
+# then, with Debian's firefox-esr installed and made the default browser, the
+# entry and the link label reach firefox-esr itself through xdg-open
+# (real_browser.sh), and nothing that check started outlives it; then purged,
+# leaving no file of the package behind.
 #
 # It installs into the system it runs in, so it runs only inside the throwaway
 # system that scripts/in-debian.sh makes:
@@ -19,6 +22,21 @@ source scripts/deps.sh
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Sets PROCESSES to the pid and arguments of every process of this system but
+# this script, its first process, to which whatever a check leaves running
+# falls. Read with builtins alone, so that no process of the script's own runs
+# meanwhile; ended ones waiting to be reaped have no arguments left.
+declare -A PROCESSES
+read_processes() {
+    local entry arguments
+    PROCESSES=()
+    for entry in /proc/[0-9]*; do
+        [ "${entry#/proc/}" != $$ ] || continue
+        mapfile -d '' -t arguments 2>/dev/null <"$entry/cmdline" || continue
+        [ ${#arguments[@]} -eq 0 ] || PROCESSES[${entry#/proc/}]="${arguments[*]}"
+    done
 }
 
 [ "${QUORVANE_IN_DEBIAN:-}" = 1 ] || fail "this installs into the system it runs in; run it through scripts/in-debian.sh"
@@ -49,6 +67,28 @@ ensure_packages "${e2e_packages[@]}" >/tmp/e2e-packages.log 2>&1 \
     || { cat /tmp/e2e-packages.log >&2; fail "the test's own packages could not be installed"; }
 # The package carries the catalogue the sources ship.
 E2E_CATALOG=resources/catalog.txt bash tests/e2e/open_links.sh /usr/bin/quorvane
+
+# Then the same links through xdg-open to a real browser.
+start=$SECONDS
+ensure_packages "${browser_packages[@]}" >/tmp/browser-packages.log 2>&1 \
+    || { cat /tmp/browser-packages.log >&2; fail "the browser and its session bus could not be installed"; }
+echo "-- $(dpkg-query -W -f='${Package} ${Version}' firefox-esr) installed in $((SECONDS - start)) s"
+read_processes
+running_before=" ${!PROCESSES[*]} "
+E2E_CATALOG=resources/catalog.txt bash tests/package/real_browser.sh /usr/bin/quorvane
+# The browser, and the bus it ran on with whatever that started, end with the
+# check.
+deadline=$((SECONDS + 10))
+while :; do
+    read_processes
+    outlived=
+    for pid in "${!PROCESSES[@]}"; do
+        [[ $running_before == *" $pid "* ]] || outlived+=" [$pid: ${PROCESSES[$pid]}]"
+    done
+    [ -n "$outlived" ] || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "processes outlived the check of the real browser:$outlived"
+    sleep 0.1
+done
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quorvane >/tmp/purge.log 2>&1 \
     || { cat /tmp/purge.log >&2; fail "apt-get purge quorvane failed"; }
