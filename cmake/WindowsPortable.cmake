@@ -26,11 +26,14 @@ install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt C
 
 # Debian's MinGW libraries come with their debugging information, most of
 # the folder's size: the folder carries what runs, the program included.
+# strip writes a new time stamp into each header, the time it is given
+# (cmake/SourceDateEpoch.cmake) rather than its own.
 install(CODE "
     file(GLOB binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\"
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\")
     foreach(binary IN LISTS binaries)
-        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\"
+        execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=${QUORVANE_SOURCE_DATE_EPOCH}
+                \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\"
             COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
     " COMPONENT Runtime)
