@@ -80,7 +80,9 @@ done
 # many for its 64-bit time_t, libqt6core6 to libqt6core6t64).
 library_packages=()
 for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 libc.so.6 libstdc++.so.6; do
-    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ { print $NF; exit }')
+    # awk reads to the end: leaving early would kill ldconfig with SIGPIPE,
+    # a failure under pipefail once the cache outgrows the pipe's buffer.
+    path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
     [ -n "$path" ] || fail "no $library on this system"
     # By the file's own name: dpkg may know it under /lib or under /usr/lib.
     real=$(realpath "$path")
