@@ -13,7 +13,9 @@
 #   shows the program's icon; started through it, the program shows its
 #   window; a double-click on an entry of the installed program reaches the
 #   opener (the end-to-end scenario open_links);
-# - installing VERSION again changes nothing; the older installer is refused;
+# - a rebuilt VERSION (another LICENSE.txt) replaces VERSION, and VERSION
+#   it; installing VERSION again changes nothing; the older installer is
+#   refused;
 # - the entry's uninstall command leaves nothing of the program: no files, no
 #   folder, no shortcut, no entry.
 # Runs on a desktop of its own (desktop.sh), with a scratch home folder.
@@ -33,9 +35,7 @@ msi="$build/quorvane-$version-x64.msi"
 folder="$build/msi/portable"
 [ -f "$msi" ] || fail "no $msi; cmake --build --target msi makes it"
 [ -d "$folder" ] || fail "no $folder, the folder the installer was made from"
-for tool in wrestool pgrep; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+command -v pgrep >/dev/null || fail "pgrep is not installed"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-msi.XXXXXX")
 on_exit rm -rf "$WORK"
@@ -78,7 +78,7 @@ install() {
         show_log "$2"
         fail "msiexec /i $(basename "$1") ended with status $status"
     fi
-    note "msiexec /i $(basename "$1"): installed"
+    note "msiexec /i $(basename "$1") ($2): installed"
 }
 
 # The installed programs named Quorvane, one "{PRODUCT-CODE}|||Quorvane" a
@@ -86,7 +86,8 @@ install() {
 entries() {
     wine_run uninstaller --list 2>&1 >/dev/null | tr -d '\r' | grep '|||Quorvane$' || true
 }
-# Sets PRODUCT_CODE to the code of the one entry named Quorvane; $1 says when.
+# Sets PRODUCT_CODE to the code of the one entry named Quorvane; $1 says
+# when, as in "after the upgrade,".
 one_entry() {
     local found count
     found=$(entries)
@@ -192,15 +193,15 @@ cmake -D "QUORVANE_MSI_FOLDER=$old" -D QUORVANE_MSI_VERSION=0.9.0 -D QUORVANE_MS
 note "made quorvane-0.9.0-x64.msi of $old"
 
 install "$WORK/quorvane-0.9.0-x64.msi" install-0.9.0
-one_entry "after installing 0.9.0"
+one_entry "after installing 0.9.0,"
 old_code=$PRODUCT_CODE
-expect_entry_version 0.9.0 "after installing 0.9.0"
-expect_files "$old" "after installing 0.9.0"
+expect_entry_version 0.9.0 "after installing 0.9.0,"
+expect_files "$old" "after installing 0.9.0,"
 
 install "$msi" upgrade
-one_entry "after the upgrade to $version"
+one_entry "after the upgrade to $version,"
 [ "$PRODUCT_CODE" != "$old_code" ] || fail "$version has the same product code as 0.9.0, $old_code"
-expect_entry_version "$version" "after the upgrade"
+expect_entry_version "$version" "after the upgrade,"
 expect_files "$folder" "after the upgrade,"
 note "upgraded: one entry, $version, $PRODUCT_CODE, the files of $folder"
 
@@ -273,10 +274,28 @@ chmod +x "$WORK/installed-quorvane.sh"
 bash "$root/tests/e2e/open_links.sh" "$WORK/installed-quorvane.sh" | sed 's/^/   open_links: /' \
     || fail "the installed program did not open links as it should (open_links)"
 
+# A program rebuilt at the same version is another product, which replaces
+# its twin; the installer of this build, installed again, replaces that.
+code=$PRODUCT_CODE
+twin="$WORK/twin"
+cp -a "$folder" "$twin"
+echo "The licence of a rebuilt $version." >"$twin/LICENSE.txt"
+cmake -D "QUORVANE_MSI_FOLDER=$twin" -D "QUORVANE_MSI_VERSION=$version" -D QUORVANE_MSI_DATE=2026-12-14 \
+    -D "QUORVANE_MSI_OUTPUT=$WORK/rebuilt/quorvane-$version-x64.msi" -P "$root/cmake/WindowsInstaller.cmake" >/dev/null
+install "$WORK/rebuilt/quorvane-$version-x64.msi" rebuilt
+one_entry "after installing a rebuilt $version,"
+[ "$PRODUCT_CODE" != "$code" ] || fail "the rebuilt $version has the same product code, $code"
+expect_files "$twin" "after installing a rebuilt $version,"
+install "$msi" back
+one_entry "after installing $version over its rebuilt twin,"
+[ "$PRODUCT_CODE" = "$code" ] || fail "$version is now $PRODUCT_CODE, not $code"
+expect_files "$folder" "after installing $version over its rebuilt twin,"
+note "a rebuilt $version replaced $version, and $version it: one entry each time"
+
 # The same version again changes nothing; an older one is refused.
 snapshot >"$WORK/before"
 install "$msi" reinstall
-one_entry "after installing $version again"
+one_entry "after installing $version again,"
 snapshot >"$WORK/after"
 if ! diff -u "$WORK/before" "$WORK/after" >&2; then
     fail "installing $version again changed the installation"
@@ -301,7 +320,7 @@ if [ "$status" -ne 0 ]; then
     fail "msiexec /x ended with status $status"
 fi
 if [ -e "$program_files" ]; then
-    left=$(cd "$program_files" && find . -mindepth 1 | sort | tr '\n' ' ')
+    left=$(cd "$program_files" && find . -mindepth 1 | sort | paste -sd ' ')
     fail "after msiexec /x, C:\\Program Files\\Quorvane is still there${left:+, holding $left}"
 fi
 left=$(find "$QUORVANE_WINEPREFIX/drive_c" -name Quorvane.lnk)
