@@ -6,7 +6,7 @@
 #
 # It installs per machine into Program Files\Quorvane with a Start-menu
 # shortcut and an entry in the list of installed programs
-# (resources/quorvane.wxs). Built twice from the same sources it is the same
+# (resources/quorvane.wxs). Made twice of the same build, it is the same
 # bytes.
 #
 # Run as a script it makes the installer of a folder at any version, as the
