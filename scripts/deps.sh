@@ -38,8 +38,9 @@ bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # what it builds, with wine's own fonts (a Tahoma among them), which Debian
 # only recommends; wrestool to read the executable's resources back; a window
 # manager for the tests' private X server; unzip to look into the archive;
-# perl, which building Qt from source (scripts/windows-qt.sh) runs.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip perl)
+# wixl to write the installer (msitools' own tools alone cannot); perl, which
+# building Qt from source (scripts/windows-qt.sh) runs.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip wixl perl)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs the Debian packages named as arguments that are not installed yet.

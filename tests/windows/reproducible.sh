@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The commit checked out in the source tree gives the same Windows files, byte
 # for byte, however it is built: the program as the portable folder carries
-# it and the ZIP archive of that folder, from two fresh clones of the commit
+# it, the ZIP archive of that folder and the installer, from two fresh clones of the commit
 # in folders of other names and depths, built some minutes apart, the second
 # under another umask, locale and time zone (tests/support/reproducible.sh).
 # Changes not committed are not in either. The Windows Qt is the one the
@@ -28,6 +28,7 @@ build_for_windows() {
     cmake --build --preset windows
     cmake --install build/windows --prefix "$PWD/portable"
     (cd build/windows && cpack --config CPackConfig.cmake -B "$OLDPWD/packages")
+    cmake --build --preset windows --target msi
 }
 
 clones=()
@@ -36,7 +37,7 @@ for clone in "$WORK/first/quorvane" "$WORK/second/a/deeper/folder/quorvane-2"; d
     clone_commit "$SOURCE" "$clone"
     build=first_build
     [ ${#clones[@]} -eq 0 ] || build=second_build
-    echo "-- $build: the windows preset, installed and packed, in $clone"
+    echo "-- $build: the windows preset, installed, packed and its installer made, in $clone"
     if ! (cd "$clone" && "$build" build_for_windows) >"$WORK/build.log" 2>&1; then
         tail -n 60 "$WORK/build.log" >&2
         echo "FAIL: the Windows build failed in $clone" >&2
@@ -45,7 +46,8 @@ for clone in "$WORK/first/quorvane" "$WORK/second/a/deeper/folder/quorvane-2"; d
     clones+=("$clone")
 done
 status=0
-for file in portable/quorvane.exe "packages/quorvane-$VERSION-win64.zip"; do
+for file in portable/quorvane.exe "packages/quorvane-$VERSION-win64.zip" \
+    "build/windows/quorvane-$VERSION-x64.msi"; do
     same_bytes "${clones[0]}/$file" "${clones[1]}/$file" || status=1
 done
 exit "$status"
