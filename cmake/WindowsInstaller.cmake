@@ -13,13 +13,13 @@
 # target does of the build's own:
 #
 #   cmake -D QUORVANE_MSI_FOLDER=DIR -D QUORVANE_MSI_VERSION=X.Y.Z
-#         -D QUORVANE_MSI_DATE=YYYY-MM-DD -D QUORVANE_MSI_OUTPUT=FILE.msi
+#         -D QUORVANE_MSI_TIME=SECONDS -D QUORVANE_MSI_OUTPUT=FILE.msi
 #         [-D QUORVANE_MSI_BUILD=BUILD-DIRECTORY] -P cmake/WindowsInstaller.cmake
 #
 # DIR holds quorvane.exe at its top; with a BUILD-DIRECTORY, DIR is made
-# afresh first, the build's portable folder installed into it. DATE is the
-# release date, which every time stamp in the installer is (SOURCE_DATE_EPOCH,
-# when set, instead).
+# afresh first, the build's portable folder installed into it. SECONDS, since
+# 1970, is every time stamp in the installer: the build's own is the one its
+# packages all have (SourceDateEpoch.cmake).
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(msi "${PROJECT_BINARY_DIR}/quorvane-${QUORVANE_RELEASE_VERSION}-x64.msi")
@@ -29,7 +29,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         COMMAND "${CMAKE_COMMAND}" -D "QUORVANE_MSI_BUILD=${PROJECT_BINARY_DIR}"
                 -D "QUORVANE_MSI_FOLDER=${PROJECT_BINARY_DIR}/msi/portable"
                 -D "QUORVANE_MSI_VERSION=${QUORVANE_RELEASE_VERSION}"
-                -D "QUORVANE_MSI_DATE=${QUORVANE_RELEASE_DATE}"
+                -D "QUORVANE_MSI_TIME=${QUORVANE_SOURCE_DATE_EPOCH}"
                 -D "QUORVANE_MSI_OUTPUT=${msi}"
                 -P "${CMAKE_CURRENT_LIST_FILE}"
         BYPRODUCTS "${msi}"
@@ -45,7 +45,7 @@ set(upgrade_code BF20A644-3A74-4433-8CA6-3B1A9718AC08)
 set(manufacturer "The Quorvane contributors")
 set(source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
 
-foreach(variable IN ITEMS QUORVANE_MSI_FOLDER QUORVANE_MSI_VERSION QUORVANE_MSI_DATE QUORVANE_MSI_OUTPUT)
+foreach(variable IN ITEMS QUORVANE_MSI_FOLDER QUORVANE_MSI_VERSION QUORVANE_MSI_TIME QUORVANE_MSI_OUTPUT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "WindowsInstaller.cmake: ${variable} is not set")
     endif()
@@ -63,36 +63,15 @@ if(NOT WIXL)
     message(FATAL_ERROR "wixl is not installed (Debian package wixl; scripts/deps.sh lists it)")
 endif()
 
-# The time stamps: midnight UTC of the release date, in seconds since 1970
-# (days from the civil date, by Howard Hinnant's method).
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-    if(NOT epoch MATCHES "^[0-9]+$")
-        message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: ${epoch}")
-    endif()
-else()
-    if(NOT QUORVANE_MSI_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-        message(FATAL_ERROR "QUORVANE_MSI_DATE is not YYYY-MM-DD: ${QUORVANE_MSI_DATE}")
-    endif()
-    math(EXPR year "${CMAKE_MATCH_1}")
-    math(EXPR month "${CMAKE_MATCH_2}")
-    math(EXPR day "${CMAKE_MATCH_3}")
-    if(month LESS 3)
-        math(EXPR year "${year} - 1")
-    endif()
-    math(EXPR era "${year} / 400")
-    math(EXPR year_of_era "${year} - ${era} * 400")
-    math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
-    math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-    math(EXPR epoch "(${era} * 146097 + ${day_of_era} - 719468) * 86400")
+set(epoch "${QUORVANE_MSI_TIME}")
+if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "QUORVANE_MSI_TIME is not a number of seconds: ${epoch}")
 endif()
 
 # The folder the ZIP archive holds, made afresh, so that nothing a previous
-# build left in it gets into the installer. strip writes the time into every
-# program and library it strips, SOURCE_DATE_EPOCH's if set.
+# build left in it gets into the installer.
 if(DEFINED QUORVANE_MSI_BUILD)
     file(REMOVE_RECURSE "${folder}")
-    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
     execute_process(
         COMMAND "${CMAKE_COMMAND}" --install "${QUORVANE_MSI_BUILD}" --prefix "${folder}"
                 --component Runtime
@@ -106,7 +85,7 @@ endif()
 get_filename_component(output "${output}" ABSOLUTE)
 set(work "${output}.work")
 file(REMOVE_RECURSE "${work}")
-# A copy of the folder, each file dated the release: the cabinet inside the
+# A copy of the folder, each file given that time: the cabinet inside the
 # installer records every file's modification time.
 file(COPY "${folder}/" DESTINATION "${work}/files")
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${work}/files" "${work}/files/*")

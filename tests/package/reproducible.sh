@@ -12,25 +12,9 @@ set -euo pipefail
 SOURCE=$(realpath "$1")
 source "$(dirname "$0")/../support/reproducible.sh"
 
-if ! git -C "$SOURCE" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    echo "skipped: $SOURCE is not a git checkout, so there is no commit to build twice"
-    exit 77
-fi
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-reproducible.XXXXXX")
-on_exit rm -rf "$WORK"
-
+build_twice "$SOURCE" "cmake --workflow --preset package" nice cmake --workflow --preset package
 packages=()
-for clone in "$WORK/first/quorvane" "$WORK/second/a/deeper/folder/quorvane-2"; do
-    mkdir -p "$(dirname "$clone")"
-    clone_commit "$SOURCE" "$clone"
-    build=first_build
-    [ ${#packages[@]} -eq 0 ] || build=second_build
-    echo "-- $build: cmake --workflow --preset package, in $clone"
-    if ! (cd "$clone" && "$build" nice cmake --workflow --preset package) >"$WORK/build.log" 2>&1; then
-        tail -n 60 "$WORK/build.log" >&2
-        echo "FAIL: the workflow preset failed in $clone" >&2
-        exit 1
-    fi
+for clone in "${CLONES[@]}"; do
     packages+=("$(find "$clone/build/package" -maxdepth 1 -name 'quorvane_*.deb' -print -quit)")
     [ -n "${packages[-1]}" ] || { echo "FAIL: no package in $clone/build/package" >&2; exit 1; }
 done

@@ -2,10 +2,14 @@
 # Two builds of one commit, made as differently as builds of it may be made,
 # then compared byte for byte (sourced by the reproducibility tests):
 #
-#   clone_commit SOURCE DEST     a fresh clone of the commit SOURCE is at
-#   first_build COMMAND...       runs COMMAND as a usual desktop user would
-#   second_build COMMAND...      runs it under another umask, locale and time
-#                                zone
+#   build_twice SOURCE WHAT COMMAND...
+#                                runs COMMAND (WHAT, in words) in two fresh
+#                                clones of the commit SOURCE is at, in
+#                                folders of other names and depths: the first
+#                                as a usual desktop user would, the second
+#                                some minutes later under another umask,
+#                                locale and time zone; CLONES holds the two.
+#                                Skips the test unless SOURCE is a checkout.
 #   same_bytes FIRST SECOND      fails, showing diffoscope's account of the
 #                                difference, unless the two files are equal
 #
@@ -13,6 +17,32 @@
 # the commit, as a builder who sets none gets it. The time zones are POSIX
 # rules, which need no time zone data on the system.
 source "$(dirname "${BASH_SOURCE[0]}")/on_exit.sh"
+
+build_twice() {
+    local source=$1 what=$2
+    shift 2
+    if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        echo "skipped: $source is not a git checkout, so there is no commit to build twice"
+        exit 77
+    fi
+    local work
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-reproducible.XXXXXX")
+    on_exit rm -rf "$work"
+    CLONES=()
+    local clone build=first_build
+    for clone in "$work/first/quorvane" "$work/second/a/deeper/folder/quorvane-2"; do
+        mkdir -p "$(dirname "$clone")"
+        clone_commit "$source" "$clone"
+        echo "-- $build: $what, in $clone"
+        if ! (cd "$clone" && "$build" "$@") >"$work/build.log" 2>&1; then
+            tail -n 60 "$work/build.log" >&2
+            echo "FAIL: $what failed in $clone" >&2
+            exit 1
+        fi
+        CLONES+=("$clone")
+        build=second_build
+    done
+}
 
 clone_commit() {
     local commit

@@ -188,7 +188,8 @@ old="$WORK/old"
 cp -a "$folder" "$old"
 echo "The licence of an older version." >"$old/LICENSE.txt"
 echo "Left from the older version." >"$old/older-only.txt"
-cmake -D "QUORVANE_MSI_FOLDER=$old" -D QUORVANE_MSI_VERSION=0.9.0 -D QUORVANE_MSI_DATE=2025-06-01 \
+cmake -D "QUORVANE_MSI_FOLDER=$old" -D QUORVANE_MSI_VERSION=0.9.0 \
+    -D QUORVANE_MSI_TIME="$(date -u -d 2025-06-01 +%s)" \
     -D "QUORVANE_MSI_OUTPUT=$WORK/quorvane-0.9.0-x64.msi" -P "$root/cmake/WindowsInstaller.cmake" >/dev/null
 note "made quorvane-0.9.0-x64.msi of $old"
 
@@ -280,7 +281,8 @@ code=$PRODUCT_CODE
 twin="$WORK/twin"
 cp -a "$folder" "$twin"
 echo "The licence of a rebuilt $version." >"$twin/LICENSE.txt"
-cmake -D "QUORVANE_MSI_FOLDER=$twin" -D "QUORVANE_MSI_VERSION=$version" -D QUORVANE_MSI_DATE=2026-12-14 \
+cmake -D "QUORVANE_MSI_FOLDER=$twin" -D "QUORVANE_MSI_VERSION=$version" \
+    -D QUORVANE_MSI_TIME="$(date -u -d 2026-12-14 +%s)" \
     -D "QUORVANE_MSI_OUTPUT=$WORK/rebuilt/quorvane-$version-x64.msi" -P "$root/cmake/WindowsInstaller.cmake" >/dev/null
 install "$WORK/rebuilt/quorvane-$version-x64.msi" rebuilt
 one_entry "after installing a rebuilt $version,"

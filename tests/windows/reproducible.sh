@@ -15,13 +15,6 @@ SOURCE=$(realpath "$1")
 VERSION=$2
 source "$(dirname "$0")/../support/reproducible.sh"
 
-if ! git -C "$SOURCE" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    echo "skipped: $SOURCE is not a git checkout, so there is no commit to build twice"
-    exit 77
-fi
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-reproducible.XXXXXX")
-on_exit rm -rf "$WORK"
-
 # The program and its archive, as a user gets them, without the tests.
 build_for_windows() {
     cmake --preset windows -DBUILD_TESTING=OFF
@@ -31,23 +24,11 @@ build_for_windows() {
     cmake --build --preset windows --target msi
 }
 
-clones=()
-for clone in "$WORK/first/quorvane" "$WORK/second/a/deeper/folder/quorvane-2"; do
-    mkdir -p "$(dirname "$clone")"
-    clone_commit "$SOURCE" "$clone"
-    build=first_build
-    [ ${#clones[@]} -eq 0 ] || build=second_build
-    echo "-- $build: the windows preset, installed, packed and its installer made, in $clone"
-    if ! (cd "$clone" && "$build" build_for_windows) >"$WORK/build.log" 2>&1; then
-        tail -n 60 "$WORK/build.log" >&2
-        echo "FAIL: the Windows build failed in $clone" >&2
-        exit 1
-    fi
-    clones+=("$clone")
-done
+build_twice "$SOURCE" "the windows preset, installed, packed and its installer made" \
+    build_for_windows
 status=0
 for file in portable/quorvane.exe "packages/quorvane-$VERSION-win64.zip" \
     "build/windows/quorvane-$VERSION-x64.msi"; do
-    same_bytes "${clones[0]}/$file" "${clones[1]}/$file" || status=1
+    same_bytes "${CLONES[0]}/$file" "${CLONES[1]}/$file" || status=1
 done
 exit "$status"
