@@ -22,16 +22,15 @@ start_program
 wid=$(main_window)
 capture_settled "$wid" "$WORK/report.png"
 
-read_geometry "$wid"
-xdotool mousemove $((WX + first_row_x)) $((WY + first_row_y)) click 3
+click_at "$first_row_x" "$first_row_y" "$wid" 1 3
 capture_settled "$wid" "$WORK/menu.png" "$WORK/report.png" "$menu_region"
 note "the menu shows at the pointer"
 # The pointer travels onto the item in a few steps, as a hand moves it.
-for step in 1 2 3; do
-    xdotool mousemove $((WX + first_row_x + item_dx * step / 3)) $((WY + first_row_y + item_dy * step / 3))
+for step in 1 2; do
+    move_to $((first_row_x + item_dx * step / 3)) $((first_row_y + item_dy * step / 3)) "$wid"
     sleep 0.05
 done
-xdotool click 1
+click_at $((first_row_x + item_dx)) $((first_row_y + item_dy)) "$wid"
 expect_one_open "$wid" "$FIRST_LINK"
 
 close_and_expect_success "$wid"

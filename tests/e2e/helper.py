@@ -25,6 +25,10 @@ Run with Debian's /usr/bin/python3, which has python3-xlib.
       does not exist); fails when FILE is not a sequence of whole records.
   wait-no-process PATH TIMEOUT
       Waits until no process has PATH among its command-line arguments.
+  wait-idle PID TIMEOUT
+      Waits until no thread of process PID has run for a while: where no
+      display server answers for the program (Wayland), the sign that it has
+      handled all its input.
   press CHORD
       Presses and releases a chord such as shift+F10 through XTEST: the
       modifiers named (shift, ctrl, alt) and the key that gives the last
@@ -265,6 +269,42 @@ def wait_no_process(args):
         time.sleep(0.02)
 
 
+def run_time(pid):
+    """Nanoseconds all threads of PID have run, and how often they ran."""
+    ran_total = slices_total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                ran, _, slices = f.read().split()
+        except OSError:
+            continue  # a thread that has just ended
+        ran_total += int(ran)
+        slices_total += int(slices)
+    return ran_total, slices_total
+
+
+# A program idle this long with input sent before has handled it: Qt reads
+# each event as it comes and has no timer of its own running in the window.
+QUIET_SECONDS = 0.3
+
+
+def wait_idle(args):
+    pid = int(args[0])
+    deadline = time.monotonic() + float(args[1])
+    try:
+        last = run_time(pid)
+        quiet_since = time.monotonic()
+        while time.monotonic() - quiet_since < QUIET_SECONDS:
+            if time.monotonic() > deadline:
+                die(f"process {pid} was still busy after {args[1]} s")
+            time.sleep(0.05)
+            now = run_time(pid)
+            if now != last:
+                last, quiet_since = now, time.monotonic()
+    except FileNotFoundError:
+        die(f"process {pid} ended")
+
+
 MODIFIER_KEYSYMS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
 
 
@@ -306,6 +346,7 @@ COMMANDS = {
     "sync": sync,
     "records": records,
     "wait-no-process": wait_no_process,
+    "wait-idle": wait_idle,
     "press": press,
 }
 

@@ -3,37 +3,47 @@
 # The list from the keyboard, with real key presses: End then Enter opens the
 # last entry's link and Home then Enter the first's, each exactly once, in the
 # report the window opens with; Shift+F10 and the menu key each open the
-# entry's menu, at the same place, and Escape closes it.
+# entry's menu, at the same place by the entry, and Escape closes it.
 source "$(dirname "$0")/lib.sh"
 read_catalog
 e2e_begin "$@"
+
+# The list: below the 41 px bar, above the 19 px status bar.
+list_region="1103x588+0+41"
+report_row 1
 
 start_program
 wid=$(main_window)
 capture_settled "$wid" "$WORK/report.png"
 # The list has the keyboard focus as the window opens.
-xdotool windowfocus --sync "$wid"
+focus_window "$wid"
 
-xdotool key End Return
+press_keys End Return
 expect_one_open "$wid" "$LAST_LINK"
-xdotool key Home Return
+press_keys Home Return
 expect_one_open "$wid" "$FIRST_LINK"
+capture_settled "$wid" "$WORK/picked.png"
 
-# menu_at KEY: presses KEY and prints where the menu that opens lies.
+# menu_at KEY: presses KEY and prints the box, WxH+X+Y in the window, where
+# the menu that opens shows; Escape must close it.
 menu_at() {
-    local popup geometry
-    helper press "$1"
-    popup=$(helper wait-window "$APP_PID" "$E2E_WAIT" --popup) || fail "$1 opened no menu"
-    geometry=$(helper geometry "$popup")
-    xdotool key Escape
-    helper wait-unmapped "$popup" "$E2E_WAIT"
-    echo "$geometry"
+    press_keys "$1"
+    capture_settled "$wid" "$WORK/menu.png" "$WORK/picked.png" "$list_region"
+    changed_box "$WORK/picked.png" "$WORK/menu.png"
+    press_keys Escape
+    wait_for_look "$wid" "$WORK/picked.png"
 }
 by_shift_f10=$(menu_at shift+F10)
 note "Shift+F10: a menu at $by_shift_f10"
 by_menu_key=$(menu_at Menu)
 note "menu key: a menu at $by_menu_key"
 [ "$by_shift_f10" = "$by_menu_key" ] || fail "Shift+F10 and the menu key opened menus at different places"
+# At the picked entry: the first row, whose top is below y=$((ROW_Y - 10)).
+[[ $by_menu_key =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no box: '$by_menu_key'"
+menu_top=${BASH_REMATCH[4]}
+if [ "$menu_top" -lt $((ROW_Y - 10)) ] || [ "$menu_top" -gt $((ROW_Y + 30)) ]; then
+    fail "the menu opened at y=$menu_top, away from the first entry at y=$ROW_Y"
+fi
 expect_no_open "$wid" "the menus"
 
 close_and_expect_success "$wid"

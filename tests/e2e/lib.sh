@@ -1,7 +1,28 @@
 # SPDX-License-Identifier: MIT
-# Shared by the end-to-end scripts (sourced): a private X server with no window
-# manager, the program under test started on it, a stand-in opener first on
-# PATH, and cleanup of all of it on any exit.
+# Shared by the end-to-end scripts (sourced): the program under test started
+# on a private display, a stand-in opener first on PATH, real input, and
+# cleanup of all of it on any exit.
+#
+# The display is E2E_DISPLAY's: x11 (the default: Xvfb with no window
+# manager, x11.sh) or sway (a headless Wayland compositor, sway.sh). Each
+# gives the same functions, so that one script tests both:
+#
+#   e2e_begin PROGRAM            starts the display, sets everything up
+#   main_window                  prints the id of the program's window
+#   read_geometry WID            sets WX WY WW WH: its client area on screen
+#   capture_window WID FILE      a picture of its client area, menus included
+#   click_at X Y WID [COUNT [BUTTON]]
+#                                clicks BUTTON (1, or 3 the right) COUNT times
+#   move_to X Y WID              moves the pointer there
+#   park_pointer                 moves the pointer off the window
+#   focus_window WID             gives the window the keyboard
+#   press_keys KEY...            presses each key or chord (End, shift+F10)
+#   sync_program WID             returns once the program has handled all
+#                                input sent before
+#   expect_window_identity WID   checks its title, and what matches it to its
+#                                desktop entry (E2E_DESKTOP_ENTRY)
+#   close_and_expect_success WID closes the window as the display's window
+#                                manager does; the program must end with 0
 #
 # Positions are client-area coordinates of the program's window, laid out at a
 # fixed size; on screen they are offset by the window's origin.
@@ -9,7 +30,7 @@
 set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$E2E_DIR/xserver.sh"
+source "$E2E_DIR/../support/on_exit.sh"
 source "$E2E_DIR/../support/catalog.sh"
 # Debian's interpreter: it has python3-xlib, unlike others that may come first.
 E2E_PYTHON=/usr/bin/python3
@@ -19,7 +40,6 @@ E2E_WAIT=${E2E_WAIT:-30}
 E2E_EXIT_WAIT=${E2E_EXIT_WAIT:-5}
 
 WORK=
-XVFB_PID=
 APP_PID=
 APP_PIDS=()
 APP_RUNS=0
@@ -86,13 +106,13 @@ e2e_cleanup() {
     done
     if [ "$EXIT_STATUS" -ne 0 ]; then
         local log
-        for log in "$WORK"/program.*.log "$WORK"/xvfb.log "$WORK"/*bus.log; do
+        for log in "$WORK"/program.*.log "$WORK"/*bus.log; do
             [ -s "$log" ] || continue
             echo "---- ${log##*/} ----" >&2
             tail -n 40 "$log" >&2
         done
     fi
-    stop_xserver
+    end_display
 }
 
 # True once process $1 has ended, within $2 seconds.
@@ -147,24 +167,15 @@ LABEL_X=400
 LABEL_Y=22
 LABEL_TARGET="https://github.com/quorvane/quorvane/discussions "
 
-# Starts the X server and sets everything up; $1 is the program to test.
-e2e_begin() {
-    prepare_run e2e "${1:-}" Xvfb xdotool import compare convert setpriv
-
-    start_xserver "$WORK" "$E2E_WAIT" || fail "no X server"
-    note "X server on $DISPLAY"
+# Puts the stand-in opener first on PATH, recording into
+# QUORVANE_OPENER_RECORD what it is asked to open.
+install_opener() {
     mkdir -m 700 "$WORK/bin"
-    unset QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
-        QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
-
     OPENER="$WORK/bin/xdg-open"
     cp "$E2E_DIR/../support/xdg-open-recorder.sh" "$OPENER"
     chmod +x "$OPENER"
     export QUORVANE_OPENER_RECORD="$WORK/opener.record"
     export PATH="$WORK/bin:$PATH"
-
-    # Away from where the window will be, so that nothing shows hover effects.
-    xdotool mousemove 0 0
 }
 
 # Starts a private session bus and the accessibility bus beside it, as a
@@ -210,57 +221,68 @@ forget_program() {
     APP_PIDS=("${kept[@]}")
 }
 
-# Prints the id of the program's visible main window, titled exactly Quorvane.
-main_window() {
-    helper wait-window "$APP_PID" "$E2E_WAIT" --title Quorvane
-}
-
-# Sets WX WY WW WH: the window's origin on screen and its client-area size.
-read_geometry() {
-    local geometry
-    geometry=$(helper geometry "$1")
-    read -r WX WY WW WH <<<"$geometry"
-}
-
 same_image() {
     compare -metric AE "$1" "$2" null: >/dev/null 2>&1
 }
 
 # Captures window $1 into $2 once its content holds still: two captures in a
-# row alike, and not a blank area. With $3, also waits until the region $4
-# (WxH+X+Y) differs from that region of image $3.
+# row alike, and not a blank area. With pairs IMAGE REGION after, also waits
+# until each region (WxH+X+Y) differs from that region of its image.
 capture_settled() {
-    local wid=$1 out=$2 other=${3:-} region=${4:-} previous= current colors
+    local wid=$1 out=$2 previous= current colors
+    shift 2
     local deadline=$((SECONDS + E2E_WAIT))
     while :; do
         CAPTURES=$((CAPTURES + 1))
         current="$WORK/capture.$CAPTURES.png"
-        import -window "$wid" "$current" 2>/dev/null || fail "could not capture window $wid"
+        capture_window "$wid" "$current"
         if [ -n "$previous" ] && same_image "$previous" "$current"; then
             colors=$(identify -format %k "$current")
-            if [ "$colors" -gt 16 ] && { [ -z "$other" ] || ! same_region "$other" "$current" "$region"; }; then
+            if [ "$colors" -gt 16 ] && all_regions_differ "$current" "$@"; then
                 cp "$current" "$out"
                 return 0
             fi
         fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "window $wid did not settle${other:+ into a new look} within $E2E_WAIT s"
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "window $wid did not settle${1:+ into a new look} within $E2E_WAIT s"
         previous=$current
         sleep 0.1
     done
+}
+
+# all_regions_differ IMAGE [OTHER REGION]...: true when each region of IMAGE
+# differs from that region of its OTHER.
+all_regions_differ() {
+    local image=$1
+    shift
+    while [ $# -ge 2 ]; do
+        ! same_region "$1" "$image" "$2" || return 1
+        shift 2
+    done
+}
+
+# Waits until window $1 looks exactly as picture $2 again.
+wait_for_look() {
+    local deadline=$((SECONDS + E2E_WAIT))
+    while :; do
+        CAPTURES=$((CAPTURES + 1))
+        capture_window "$1" "$WORK/capture.$CAPTURES.png"
+        ! same_image "$2" "$WORK/capture.$CAPTURES.png" || return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "window $1 did not look as ${2##*/} again within $E2E_WAIT s"
+        sleep 0.1
+    done
+}
+
+# The box, as WxH+X+Y, in which two pictures of one size differ.
+changed_box() {
+    compare "$1" "$2" -compose src -highlight-color white -lowlight-color black "$WORK/changed.png" 2>/dev/null || true
+    convert "$WORK/changed.png" -format %@ info:
 }
 
 same_region() {
     convert "$1" -crop "$3" +repage "$WORK/region.a.png"
     convert "$2" -crop "$3" +repage "$WORK/region.b.png"
     same_image "$WORK/region.a.png" "$WORK/region.b.png"
-}
-
-# Moves the pointer to client-area point ($1, $2) of window $3 and clicks
-# button 1 $4 times (default once).
-click_at() {
-    local x=$1 y=$2 wid=$3 count=${4:-1}
-    read_geometry "$wid"
-    xdotool mousemove $((WX + x)) $((WY + y)) click --repeat "$count" 1
 }
 
 # Waits until the program has handled every event so far and every opener it
@@ -275,7 +297,7 @@ expect_one_open() {
         sleep 0.05
     done
     # Then nothing more may come: every event sent before is handled.
-    helper sync "$wid" "$E2E_WAIT"
+    sync_program "$wid"
     expect_recorded_open "$@"
 }
 
@@ -283,7 +305,7 @@ expect_one_open() {
 # started has finished, then checks that nothing was opened: what failed
 # $2 says.
 expect_no_open() {
-    helper sync "$1" "$E2E_WAIT"
+    sync_program "$1"
     helper wait-no-process "$OPENER" "$E2E_WAIT"
     [ "$(helper records "$QUORVANE_OPENER_RECORD")" -eq 0 ] || fail "$2 opened a link"
 }
@@ -308,12 +330,12 @@ expect_recorded_open() {
     note "one call: xdg-open $(printf "'%s' " "$@")"
 }
 
-# Closes window $1 as a window manager would and checks that the program ends
-# with exit status 0.
-close_and_expect_success() {
-    local wid=$1 status=0 start=${EPOCHREALTIME/./}
-    helper close "$wid"
-    wait_exit "$APP_PID" "$E2E_EXIT_WAIT" || fail "program still runs $E2E_EXIT_WAIT s after WM_DELETE_WINDOW"
+
+# expect_program_ends HOW: the program, asked to end by HOW, ends within
+# E2E_EXIT_WAIT seconds with exit status 0.
+expect_program_ends() {
+    local status=0 start=${EPOCHREALTIME/./}
+    wait_exit "$APP_PID" "$E2E_EXIT_WAIT" || fail "program still runs $E2E_EXIT_WAIT s after $1"
     local took=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
     wait "$APP_PID" || status=$?
     forget_program "$APP_PID"
@@ -325,5 +347,10 @@ close_and_expect_success() {
         fail "program died: $died (exit status $status)"
     fi
     [ "$status" -eq 0 ] || fail "program ended with exit status $status"
-    note "closed; ended with exit status 0 within $took ms"
+    note "closed by $1; ended with exit status 0 within $took ms"
 }
+
+case ${E2E_DISPLAY:=x11} in
+    x11 | sway) source "$E2E_DIR/$E2E_DISPLAY.sh" ;;
+    *) fail "E2E_DISPLAY is x11 or sway, not '$E2E_DISPLAY'" ;;
+esac

@@ -11,6 +11,9 @@ e2e_begin "$@"
 # The chooser: x=74, y=8, 145 x 22; its items are Icon, SmallIcon, List, Report.
 chooser_x=$((74 + 145 / 2))
 chooser_y=$((8 + 22 / 2))
+# Where its list shows when it opens, over the chooser (with the chosen item
+# on it, as Fusion places it) or below it (as Windows does).
+chooser_region="145x80+74+8"
 # The list: below the 41 px bar, above the 19 px status bar.
 list_region="1103x588+0+41"
 # Where the first large icon goes: the top-left corner of the list, above
@@ -23,11 +26,13 @@ wid=$(main_window)
 capture_settled "$wid" "$WORK/report.png"
 
 click_at "$chooser_x" "$chooser_y" "$wid"
-popup=$(helper wait-window "$APP_PID" "$E2E_WAIT" --popup)
-xdotool key Home Return
-helper wait-unmapped "$popup" "$E2E_WAIT"
-xdotool mousemove 0 0
-capture_settled "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region"
+capture_settled "$wid" "$WORK/chooser.png" "$WORK/report.png" "$chooser_region"
+note "the chooser's list shows"
+press_keys Home Return
+park_pointer
+# The chooser's list gone, and the list of entries another.
+capture_settled "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region" \
+    "$WORK/chooser.png" "$chooser_region"
 note "the list looks different after choosing Icon"
 
 # The bounding box of what is drawn in that corner, as WxH+X+Y.

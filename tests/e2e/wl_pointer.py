@@ -9,10 +9,12 @@ itself: the few requests it sends need no generated code.
       Creates a pointer and keeps it until killed; prints "ready" once the
       compositor has it. While one is held, the seat keeps its pointer, so a
       client's wl_pointer outlives the short-lived pointers that click.
-  click X Y WIDTH HEIGHT [COUNT]
-      Moves the pointer to (X, Y) of the WIDTH x HEIGHT layout and clicks the
-      left button COUNT times (default once), then waits until the compositor
-      has handled all of it.
+  click X Y WIDTH HEIGHT [COUNT [BUTTON]]
+      Moves the pointer to (X, Y) of the WIDTH x HEIGHT layout and clicks
+      BUTTON (1, the left, by default; 3 the right) COUNT times (default
+      once), then waits until the compositor has handled all of it.
+  move X Y WIDTH HEIGHT
+      Only moves the pointer there.
 
 WAYLAND_DISPLAY names the compositor's socket, as a path or a name in
 XDG_RUNTIME_DIR.
@@ -24,7 +26,8 @@ import struct
 import sys
 import time
 
-BUTTON_LEFT = 0x110  # BTN_LEFT of linux/input-event-codes.h
+# BTN_LEFT and BTN_RIGHT of linux/input-event-codes.h, by X11's numbers.
+BUTTONS = {1: 0x110, 3: 0x111}
 PRESSED, RELEASED = 1, 0
 
 # Request opcodes, in the order the protocol files declare the requests.
@@ -128,29 +131,58 @@ def hold(args):
         connection.read_events()
 
 
-def click(args):
-    if len(args) not in (4, 5):
-        die("click X Y WIDTH HEIGHT [COUNT]")
+def pointer_at(args):
+    """A new pointer, moved to the point ARGS give; and the connection."""
     x, y, width, height = (int(value) for value in args[:4])
-    count = int(args[4]) if len(args) == 5 else 1
     if not (0 <= x < width and 0 <= y < height):
         die(f"({x}, {y}) lies outside the {width} x {height} layout")
     connection = Connection()
     pointer = connection.virtual_pointer()
     connection.send(pointer, POINTER_MOTION_ABSOLUTE, struct.pack("<IIIII", milliseconds(), x, y, width, height))
     connection.send(pointer, POINTER_FRAME)
-    for _ in range(count):
-        for state in (PRESSED, RELEASED):
-            connection.send(pointer, POINTER_BUTTON, struct.pack("<III", milliseconds(), BUTTON_LEFT, state))
-            connection.send(pointer, POINTER_FRAME)
+    return connection, pointer
+
+
+def done_with(connection, pointer):
     connection.roundtrip()
     connection.send(pointer, POINTER_DESTROY)
     connection.roundtrip()
 
 
-COMMANDS = {"hold": hold, "click": click}
+def click(args):
+    if len(args) not in (4, 5, 6):
+        die("click X Y WIDTH HEIGHT [COUNT [BUTTON]]")
+    count = int(args[4]) if len(args) > 4 else 1
+    button = int(args[5]) if len(args) > 5 else 1
+    if button not in BUTTONS:
+        die(f"button {button} is none of {', '.join(map(str, BUTTONS))}")
+    connection, pointer = pointer_at(args)
+    # A hand rests the pointer on the spot before it clicks: the program sees
+    # it arrive first, as with a mouse. (Qt 6.11 takes no double-click in the
+    # same instant as the pointer's entry into the window.)
+    connection.roundtrip()
+    time.sleep(0.1)
+    for _ in range(count):
+        for state in (PRESSED, RELEASED):
+            # A finger takes its time over each press and release, which
+            # their time stamps tell: events of one instant are not taken
+            # for a double-click by every toolkit.
+            time.sleep(0.03)
+            connection.send(pointer, POINTER_BUTTON, struct.pack("<III", milliseconds(), BUTTONS[button], state))
+            connection.send(pointer, POINTER_FRAME)
+            connection.roundtrip()
+    done_with(connection, pointer)
+
+
+def move(args):
+    if len(args) != 4:
+        die("move X Y WIDTH HEIGHT")
+    done_with(*pointer_at(args))
+
+
+COMMANDS = {"hold": hold, "click": click, "move": move}
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
-        die("usage: wl_pointer.py hold | click X Y WIDTH HEIGHT [COUNT]")
+        die("usage: wl_pointer.py hold | click X Y WIDTH HEIGHT [COUNT [BUTTON]] | move X Y WIDTH HEIGHT")
     COMMANDS[sys.argv[1]](sys.argv[2:])

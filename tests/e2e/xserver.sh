@@ -7,12 +7,13 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
 
-# start_xserver DIR SECONDS: starts Xvfb with its files in DIR, waits up to
-# SECONDS for it to take clients and points DISPLAY at it; sets XVFB_PID.
+# start_xserver DIR SECONDS [WIDTHxHEIGHT]: starts Xvfb with its files in DIR,
+# its screen full HD unless given, waits up to SECONDS for it to take clients
+# and points DISPLAY at it; sets XVFB_PID.
 start_xserver() {
-    local dir=$1 wait=$2
+    local dir=$1 wait=$2 size=${3:-1920x1080}
     # Should the script be killed outright, its X server dies with it.
-    setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
+    setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
         3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local deadline=$((SECONDS + wait))

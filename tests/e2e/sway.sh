@@ -1,32 +1,27 @@
 # SPDX-License-Identifier: MIT
-# Shared by the Wayland end-to-end scripts (sourced): a private sway,
-# headless, run as an unprivileged user since sway refuses root; the program
-# under test started in it on Qt's Wayland platform, with the stand-in opener
-# first on PATH; real input through the compositor: keys from a virtual
-# keyboard (wtype), the mouse from a virtual pointer (wl_pointer.py); and
-# cleanup of all of it on any exit. lib.sh gives the parts that know no
-# display server: the catalogue, the opener's records, waiting for an end.
+# The end-to-end tests' display on Wayland (sourced by lib.sh when
+# E2E_DISPLAY is sway): a private sway, headless, run as an unprivileged user
+# since sway refuses root; the program on Qt's Wayland platform; real input
+# through the compositor: keys from a virtual keyboard (wtype), the mouse from
+# a virtual pointer (wl_pointer.py); pictures from the screen (grim). lib.sh
+# lists the functions each display gives.
 #
 # Run as root, the compositor runs as the system user quorvane-e2e, made on
 # first use; run as anyone else, as that user.
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-
 WAYLAND_USER=quorvane-e2e
 SWAY_PID=
 HOLDER_PIDS=()
+# What the program may write, as whole lines (extended regular expressions),
+# that tells of the tests' own doing rather than the program's. sway 1.10
+# tells its clients "no keymap" once a virtual keyboard that typed is gone
+# and until the next one types; Qt 6.8 reports that.
+EXPECTED_OUTPUT=('qt\.qpa\.wayland: unknown keymap format: 0')
 
-# Ends the program, the input devices and sway; e2e_cleanup, which
-# prepare_run left for the exit, follows.
-wayland_cleanup() {
+# Ends the input devices and sway, once e2e_cleanup has ended the program: it
+# must not see its compositor go away.
+end_display() {
     local pid
-    # The program first: it must not see its compositor go away.
-    for pid in "${APP_PIDS[@]}"; do
-        kill -TERM "$pid" 2>/dev/null
-        wait_exit "$pid" 5 || kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    APP_PIDS=()
     for pid in "${HOLDER_PIDS[@]}"; do
         kill -TERM "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -60,9 +55,8 @@ wayland_user() {
 
 # Starts sway and everything the scripts drive it with; $1 is the program to
 # test.
-wayland_begin() {
-    prepare_run wayland "${1:-}" sway swaymsg wtype grim jq setpriv compare identify
-    on_exit wayland_cleanup
+e2e_begin() {
+    prepare_run wayland "${1:-}" sway swaymsg wtype grim jq setpriv compare convert identify
 
     local user
     user=$(wayland_user)
@@ -118,14 +112,9 @@ CONFIG
         "$WORK/outputs.json")
     note "sway as $user, $WAYLAND_DISPLAY, layout $LAYOUT_WIDTH x $LAYOUT_HEIGHT"
 
-    mkdir -m 700 "$WORK/bin"
-    OPENER="$WORK/bin/xdg-open"
-    cp "$E2E_DIR/../support/xdg-open-recorder.sh" "$OPENER"
-    chmod +x "$OPENER"
-    export QUORVANE_OPENER_RECORD="$WORK/opener.record"
-    export PATH="$WORK/bin:$PATH"
-
+    install_opener
     hold_input_devices
+    park_pointer
 }
 
 # The seat has a keyboard and a pointer only while some device gives them.
@@ -153,7 +142,7 @@ hold_input_devices() {
 
 # Prints the compositor's node of the program's visible window titled
 # exactly Quorvane, as one line of JSON, once there is one.
-wayland_window() {
+window_node() {
     local deadline=$((SECONDS + E2E_WAIT)) node
     while :; do
         node=$(swaymsg -t get_tree | jq -c --argjson pid "$APP_PID" \
@@ -169,73 +158,99 @@ wayland_window() {
     done
 }
 
-# Sets WID (sway's id of the window's container) and WX WY WW WH (its client
-# area in the layout) from node $1.
-read_node() {
-    read -r WID WX WY WW WH < <(jq -r \
-        '"\(.id) \(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"' \
-        <<<"$1")
+# The window's id is sway's id of its container.
+main_window() {
+    window_node | jq -r .id
 }
 
-# Captures the window's area of the screen into $1 once it holds still: two
-# captures in a row alike, and not a blank area.
+# The client area in the layout, from the container's node.
+read_geometry() {
+    local node
+    node=$(swaymsg -t get_tree | jq -c --argjson id "$1" 'first(.. | objects | select(.id? == $id))')
+    [ -n "$node" ] && [ "$node" != null ] || fail "sway has no window $1"
+    read -r WX WY WW WH < <(jq -r \
+        '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"' \
+        <<<"$node")
+}
+
+# What the screen shows there: the compositor's picture, menus included.
 capture_window() {
-    local out=$1 previous= current
-    local deadline=$((SECONDS + E2E_WAIT))
-    while :; do
-        CAPTURES=$((CAPTURES + 1))
-        current="$WORK/capture.$CAPTURES.png"
-        grim -g "$WX,$WY ${WW}x$WH" "$current" 2>/dev/null || fail "grim could not capture the window"
-        if [ -n "$previous" ] && same_image "$previous" "$current" \
-            && [ "$(identify -format %k "$current")" -gt 16 ]; then
-            cp "$current" "$out"
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "the window did not settle within $E2E_WAIT s"
-        previous=$current
-        sleep 0.1
-    done
+    read_geometry "$1"
+    grim -g "$WX,$WY ${WW}x$WH" "$2" 2>/dev/null || fail "grim could not capture window $1"
 }
 
-# Presses the keys named (xkb keysym names) one after the other.
+# wtype holds a chord's modifiers (shift+F10) while it presses the key.
 press_keys() {
-    local arguments=() key
+    local arguments=() key modifier held
     for key in "$@"; do
-        arguments+=(-k "$key")
+        held=()
+        while [[ $key == *+* ]]; do
+            modifier=${key%%+*}
+            key=${key#*+}
+            arguments+=(-M "$modifier")
+            held+=(-m "$modifier")
+        done
+        arguments+=(-k "$key" "${held[@]}")
     done
     wtype "${arguments[@]}" || fail "wtype ${arguments[*]} failed"
 }
 
-# Clicks button 1 $3 times (default once) at client-area point ($1, $2).
 click_at() {
+    read_geometry "$3"
     "$E2E_PYTHON" "$E2E_DIR/wl_pointer.py" click $((WX + $1)) $((WY + $2)) \
-        "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" "${3:-1}" || fail "the virtual pointer failed"
+        "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" "${4:-1}" "${5:-1}" || fail "the virtual pointer failed"
 }
 
-# Waits until the stand-in opener has been called at least once.
-wait_for_open() {
-    local deadline=$((SECONDS + E2E_WAIT))
-    until [ "$(helper records "$QUORVANE_OPENER_RECORD")" -ge 1 ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "xdg-open was not called within $E2E_WAIT s"
-        sleep 0.05
-    done
+move_to() {
+    read_geometry "$3"
+    "$E2E_PYTHON" "$E2E_DIR/wl_pointer.py" move $((WX + $1)) $((WY + $2)) \
+        "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" || fail "the virtual pointer failed"
+}
+
+# The layout's corner: sway centres the window, away from it.
+park_pointer() {
+    "$E2E_PYTHON" "$E2E_DIR/wl_pointer.py" move 0 0 "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" \
+        || fail "the virtual pointer failed"
+}
+
+# Nobody answers for a Wayland client as an X server does (a ping goes from
+# the compositor, when it chooses): the program has handled what it was sent
+# once it has sat idle a while.
+sync_program() {
+    helper wait-idle "$APP_PID" "$E2E_WAIT"
 }
 
 # Closes the window as the compositor closes windows and checks that the
-# program ends with exit status 0, having written nothing: on this path every
-# warning is one nobody expected.
+# program ends with exit status 0, having written nothing but what
+# EXPECTED_OUTPUT allows: on this path every other warning is one nobody
+# expected.
 close_and_expect_success() {
-    local status=0 start=${EPOCHREALTIME/./}
-    swaymsg "[con_id=$WID] kill" >/dev/null || fail "swaymsg could not close window $WID"
-    wait_exit "$APP_PID" "$E2E_EXIT_WAIT" || fail "program still runs $E2E_EXIT_WAIT s after the compositor closed it"
-    local took=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
-    wait "$APP_PID" || status=$?
-    forget_program "$APP_PID"
-    [ "$status" -eq 0 ] || fail "program ended with exit status $status"
-    local log="$WORK/program.$APP_RUNS.log"
-    if [ -s "$log" ]; then
-        cat "$log" >&2
+    swaymsg "[con_id=$1] kill" >/dev/null || fail "swaymsg could not close window $1"
+    expect_program_ends "the compositor's close"
+    local log="$WORK/program.$APP_RUNS.log" pattern unexpected=()
+    for pattern in "${EXPECTED_OUTPUT[@]}"; do
+        unexpected+=(-e "^($pattern)\$")
+    done
+    if grep -v -E "${unexpected[@]}" "$log" >&2; then
         fail "the program wrote to its output (above)"
     fi
-    note "closed by the compositor; ended with exit status 0 within $took ms, nothing on its output"
+}
+
+# sway gives a new window the keyboard.
+focus_window() {
+    :
+}
+
+# Window $1 is a native Wayland window titled exactly Quorvane, whose app_id
+# is its desktop entry's name, so that a dock finds the entry's name and icon.
+expect_window_identity() {
+    local node desktop_id
+    node=$(swaymsg -t get_tree | jq -c --argjson id "$1" 'first(.. | objects | select(.id? == $id))')
+    desktop_id=$(basename "${E2E_DESKTOP_ENTRY:?E2E_DESKTOP_ENTRY names the desktop entry}" .desktop)
+    [ "$(jq -r .name <<<"$node")" = Quorvane ] || fail "window title is '$(jq -r .name <<<"$node")'"
+    [ "$(jq -r .shell <<<"$node")" = xdg_shell ] \
+        || fail "the window is a $(jq -r .shell <<<"$node") window, not a native Wayland one"
+    [ "$(jq -r .app_id <<<"$node")" = "$desktop_id" ] \
+        || fail "app_id is '$(jq -r .app_id <<<"$node")', not the desktop entry's name '$desktop_id'"
+    note "xdg_shell window, app_id $desktop_id"
 }
