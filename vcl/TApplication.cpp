@@ -156,6 +156,17 @@ int TApplication::Run()
     for (const QPointer<TForm> &form : std::as_const(forms))
         delete form.data();
     forms.clear();
+    // Qt's Wayland platform can deadlock as it disconnects (seen with 6.4 and
+    // 6.11): told to stop just after the main thread has prepared a read for
+    // it, its event thread leaves without cancelling that read, and its
+    // frame-callback thread then waits for the read for ever, in
+    // wl_display_read_events, while the main thread waits for that thread.
+    // The windows are gone and nothing is kept, so the program ends here, as
+    // if killed, before Qt is taken down.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     // Pixmaps cannot outlive the application that made them.
     icon = QIcon();
     qtApplication.reset();

@@ -40,7 +40,8 @@ public:
 
     // Shows the main window and runs the event loop until it closes, then
     // releases the windows and Qt; the event loop's exit status, or 0 when
-    // there is no main window.
+    // there is no main window. On Wayland the program ends as soon as the
+    // windows are released, with that status.
     int Run();
 
     // The executable's file name without its extension, every letter after
