@@ -153,20 +153,20 @@ int TApplication::Run()
         mainForm->show();
         status = QApplication::exec();
     }
-    for (const QPointer<TForm> &form : std::as_const(forms))
-        delete form.data();
-    forms.clear();
-    // Qt's Wayland platform can deadlock as it disconnects (seen with 6.4 and
+    // Qt's Wayland platform can hang as it is taken down (seen with 6.4 and
     // 6.11): told to stop just after the main thread has prepared a read for
-    // it, its event thread leaves without cancelling that read, and its
-    // frame-callback thread then waits for the read for ever, in
-    // wl_display_read_events, while the main thread waits for that thread.
-    // The windows are gone and nothing is kept, so the program ends here, as
-    // if killed, before Qt is taken down.
+    // it, its event thread leaves without cancelling that read; its
+    // frame-callback thread then waits for that read for ever, in
+    // wl_display_read_events, and the main thread for that thread. The
+    // window is closed and nothing is kept, so on Wayland the program ends
+    // here, before anything is taken down.
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
+    for (const QPointer<TForm> &form : std::as_const(forms))
+        delete form.data();
+    forms.clear();
     // Pixmaps cannot outlive the application that made them.
     icon = QIcon();
     qtApplication.reset();
