@@ -4,8 +4,9 @@
 # cleanup of all of it on any exit.
 #
 # The display is E2E_DISPLAY's: x11 (the default: Xvfb with no window
-# manager, x11.sh) or sway (a headless Wayland compositor, sway.sh). Each
-# gives the same functions, so that one script tests both:
+# manager, x11.sh), sway (a headless wlroots compositor, sway.sh) or mutter
+# (GNOME's compositor, headless, mutter.sh). Each gives the same functions,
+# so that one script tests them all:
 #
 #   e2e_begin PROGRAM            starts the display, sets everything up
 #   main_window                  prints the id of the program's window
@@ -273,9 +274,10 @@ wait_for_look() {
     done
 }
 
-# The box, as WxH+X+Y, in which two pictures of one size differ.
+# The box, as WxH+X+Y, in which two pictures of one size differ; by more
+# than $3 (a percentage, 0 by default) where it is given.
 changed_box() {
-    compare "$1" "$2" -compose src -highlight-color white -lowlight-color black "$WORK/changed.png" 2>/dev/null || true
+    compare -fuzz "${3:-0}%" "$1" "$2" -compose src -highlight-color white -lowlight-color black "$WORK/changed.png" 2>/dev/null || true
     convert "$WORK/changed.png" -format %@ info:
 }
 
@@ -351,6 +353,6 @@ expect_program_ends() {
 }
 
 case ${E2E_DISPLAY:=x11} in
-    x11 | sway) source "$E2E_DIR/$E2E_DISPLAY.sh" ;;
-    *) fail "E2E_DISPLAY is x11 or sway, not '$E2E_DISPLAY'" ;;
+    x11 | sway | mutter) source "$E2E_DIR/$E2E_DISPLAY.sh" ;;
+    *) fail "E2E_DISPLAY is x11, sway or mutter, not '$E2E_DISPLAY'" ;;
 esac

@@ -7,15 +7,15 @@
 # lists the functions each display gives.
 #
 # Run as root, the compositor runs as the system user quorvane-e2e, made on
-# first use; run as anyone else, as that user.
+# first use; run as anyone else, as that user (wayland.sh).
 
-WAYLAND_USER=quorvane-e2e
+source "$E2E_DIR/wayland.sh"
+
 SWAY_PID=
 HOLDER_PIDS=()
-# What the program may write, as whole lines (extended regular expressions),
-# that tells of the tests' own doing rather than the program's. sway 1.10
-# tells its clients "no keymap" once a virtual keyboard that typed is gone
-# and until the next one types; Qt 6.8 reports that.
+# What the program may write (wayland.sh): sway 1.10 tells its clients "no
+# keymap" once a virtual keyboard that typed is gone and until the next one
+# types; Qt 6.8 reports that.
 EXPECTED_OUTPUT=('qt\.qpa\.wayland: unknown keymap format: 0')
 
 # Ends the input devices and sway, once e2e_cleanup has ended the program: it
@@ -37,33 +37,13 @@ end_display() {
     fi
 }
 
-# The user the compositor runs as: this one, or when root the system user,
-# made if missing. Two tests may make it at once: the loser's useradd fails,
-# and the user is there all the same.
-wayland_user() {
-    if [ "$(id -u)" -ne 0 ]; then
-        id -un
-        return
-    fi
-    if ! id -u "$WAYLAND_USER" >/dev/null 2>&1; then
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-            --comment "Quorvane end-to-end tests, Wayland compositor" "$WAYLAND_USER" >/dev/null 2>&1 || true
-        id -u "$WAYLAND_USER" >/dev/null 2>&1 || fail "could not make the system user $WAYLAND_USER"
-    fi
-    echo "$WAYLAND_USER"
-}
-
 # Starts sway and everything the scripts drive it with; $1 is the program to
 # test.
 e2e_begin() {
     prepare_run wayland "${1:-}" sway swaymsg wtype grim jq setpriv compare convert identify
 
-    local user
-    user=$(wayland_user)
-    # The compositor's user reaches its own folder through the scratch one.
-    chmod 711 "$WORK"
-    mkdir -m 700 "$WORK/sway"
-    chown "$user:" "$WORK/sway"
+    choose_compositor_user
+    make_compositor_folder sway
     # No borders: the window's area in the layout is its client area, as on
     # the X server without a window manager. Floating, each window keeps the
     # size it asks for.
@@ -78,12 +58,10 @@ CONFIG
     chmod 644 "$WORK/sway.config"
     # The first setpriv changes user, the second, under it, asks for sway to
     # die with this script: a change of user would clear that request.
-    local as_user=()
-    [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
     # No GPU: wlroots' software renderer.
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$WORK/sway" XDG_RUNTIME_DIR="$WORK/sway" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        "${as_user[@]}" setpriv --pdeathsig KILL sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
+        "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
     SWAY_PID=$!
     local deadline=$((SECONDS + E2E_WAIT)) socket
     while :; do
@@ -99,18 +77,10 @@ CONFIG
     export SWAYSOCK=$socket
     socket=$(find "$WORK/sway" -maxdepth 1 -type s -name 'wayland-*' -print -quit)
     [ -n "$socket" ] || fail "sway made no Wayland socket"
-    # A path in WAYLAND_DISPLAY reaches the compositor's socket from a runtime
-    # folder of the clients' own: Qt wants that folder to be its user's.
-    export WAYLAND_DISPLAY=$socket
-    mkdir -m 700 "$WORK/runtime"
-    export XDG_RUNTIME_DIR="$WORK/runtime"
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
-    export QT_QPA_PLATFORM=wayland
-    unset DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
-        QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_WAYLAND_DISABLE_WINDOWDECORATION
+    use_compositor "$socket"
     read -r LAYOUT_WIDTH LAYOUT_HEIGHT < <(jq -r '[.[] | select(.active)][0].rect | "\(.width) \(.height)"' \
         "$WORK/outputs.json")
-    note "sway as $user, $WAYLAND_DISPLAY, layout $LAYOUT_WIDTH x $LAYOUT_HEIGHT"
+    note "sway as $COMPOSITOR_USER, $WAYLAND_DISPLAY, layout $LAYOUT_WIDTH x $LAYOUT_HEIGHT"
 
     install_opener
     hold_input_devices
@@ -213,32 +183,11 @@ park_pointer() {
         || fail "the virtual pointer failed"
 }
 
-# Nobody answers for a Wayland client as an X server does (a ping goes from
-# the compositor, when it chooses): the program has handled what it was sent
-# once it has sat idle a while.
-sync_program() {
-    helper wait-idle "$APP_PID" "$E2E_WAIT"
-}
-
 # Closes the window as the compositor closes windows and checks that the
-# program ends with exit status 0, having written nothing but what
-# EXPECTED_OUTPUT allows: on this path every other warning is one nobody
-# expected.
+# program ends with exit status 0 and writes nothing unexpected.
 close_and_expect_success() {
     swaymsg "[con_id=$1] kill" >/dev/null || fail "swaymsg could not close window $1"
-    expect_program_ends "the compositor's close"
-    local log="$WORK/program.$APP_RUNS.log" pattern unexpected=()
-    for pattern in "${EXPECTED_OUTPUT[@]}"; do
-        unexpected+=(-e "^($pattern)\$")
-    done
-    if grep -v -E "${unexpected[@]}" "$log" >&2; then
-        fail "the program wrote to its output (above)"
-    fi
-}
-
-# sway gives a new window the keyboard.
-focus_window() {
-    :
+    expect_clean_end "the compositor's close"
 }
 
 # Window $1 is a native Wayland window titled exactly Quorvane, whose app_id

@@ -1,0 +1,233 @@
+# SPDX-License-Identifier: MIT
+# The end-to-end tests' display on GNOME's compositor (sourced by lib.sh when
+# E2E_DISPLAY is mutter): a private mutter, headless, on one full-HD virtual
+# monitor, with PipeWire and its session manager, all on a session bus of
+# their own and run as an unprivileged user (wayland.sh); the program on
+# Qt's Wayland platform; real input, and pictures of the screen, through a
+# remote-desktop session of mutter's with its screen cast
+# (mutter_remote.py). lib.sh lists the functions each display gives.
+#
+# mutter without GNOME Shell tells nobody the windows it shows: the window is
+# found in the screen's picture, as what the program's start changed there.
+
+source "$E2E_DIR/wayland.sh"
+
+SESSION_PID=
+REMOTE_PID=
+SHOTS=0
+GNOME=
+# What the program may write (wayland.sh): nothing.
+EXPECTED_OUTPUT=()
+# GNOME leaves each window its own title bar and frame, which Qt draws on
+# Wayland (its "bradient" decoration): 30 px above the client area and 3 px
+# on each other side, in Qt 6.4 to 6.11.
+FRAME_LEFT=3
+FRAME_TOP=30
+FRAME_RIGHT=3
+FRAME_BOTTOM=3
+
+# Ends the remote-desktop session and the compositor's, once e2e_cleanup has
+# ended the program: it must not see its compositor go away.
+end_display() {
+    if [ -n "$REMOTE_PID" ]; then
+        kill -TERM "$REMOTE_PID" 2>/dev/null
+        wait "$REMOTE_PID" 2>/dev/null
+    fi
+    if [ -n "$SESSION_PID" ]; then
+        # The session is a process group of its own: mutter, PipeWire and
+        # its session manager, and the bus.
+        kill -TERM -- "-$SESSION_PID" 2>/dev/null
+        wait_exit "$SESSION_PID" 5 || kill -KILL -- "-$SESSION_PID" 2>/dev/null
+        wait "$SESSION_PID" 2>/dev/null
+    fi
+    if [ "$EXIT_STATUS" -ne 0 ] && [ -n "$GNOME" ]; then
+        local log
+        for log in mutter remote pipewire wireplumber; do
+            if [ -s "$GNOME/$log.log" ]; then
+                echo "---- $log.log ----" >&2
+                tail -n 40 "$GNOME/$log.log" >&2
+            fi
+        done
+    fi
+}
+
+# Starts the compositor's session and the remote-desktop session; $1 is the
+# program to test.
+e2e_begin() {
+    prepare_run gnome "${1:-}" mutter dbus-run-session pipewire wireplumber setpriv compare convert identify
+    "$E2E_PYTHON" -c 'import gi; gi.require_version("Gst", "1.0")' 2>/dev/null \
+        || fail "python3-gi and gir1.2-gstreamer-1.0 are not installed"
+
+    choose_compositor_user
+    make_compositor_folder gnome
+    GNOME="$WORK/gnome"
+    cat >"$GNOME/session.sh" <<'SESSION'
+# On the session bus of dbus-run-session: PipeWire, which the screen cast
+# needs, its session manager, which links a reader to a stream, and mutter.
+pipewire >"$HOME/pipewire.log" 2>&1 &
+wireplumber >"$HOME/wireplumber.log" 2>&1 &
+echo "$DBUS_SESSION_BUS_ADDRESS" >"$HOME/bus.new" && mv "$HOME/bus.new" "$HOME/bus"
+exec mutter --headless --wayland --no-x11 --virtual-monitor 1920x1080 --wayland-display wayland-0 \
+    >"$HOME/mutter.log" 2>&1
+SESSION
+    chmod 644 "$GNOME/session.sh"
+    # A process group of its own, so that it all ends together.
+    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$GNOME" XDG_RUNTIME_DIR="$GNOME" \
+        setsid "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \
+        dbus-run-session -- sh "$GNOME/session.sh" >"$WORK/session.log" 2>&1 &
+    SESSION_PID=$!
+    local deadline=$((SECONDS + E2E_WAIT))
+    until [ -S "$GNOME/wayland-0" ] && [ -s "$GNOME/bus" ]; do
+        wait_exit "$SESSION_PID" 0 && fail "mutter's session ended before taking clients: $(cat "$WORK/session.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "mutter took no clients within $E2E_WAIT s"
+        sleep 0.05
+    done
+
+    mkdir "$GNOME/remote"
+    chown "$COMPOSITOR_USER:" "$GNOME/remote"
+    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$GNOME" XDG_RUNTIME_DIR="$GNOME" \
+        DBUS_SESSION_BUS_ADDRESS="$(cat "$GNOME/bus")" \
+        "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \
+        "$E2E_PYTHON" "$E2E_DIR/mutter_remote.py" serve "$GNOME/remote" >"$GNOME/remote.log" 2>&1 &
+    REMOTE_PID=$!
+    until grep -q '^ready ' "$GNOME/remote.log" 2>/dev/null; do
+        wait_exit "$REMOTE_PID" 0 && fail "mutter's remote-desktop session did not start: $(cat "$GNOME/remote.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "mutter's remote-desktop session did not start within $E2E_WAIT s"
+        sleep 0.05
+    done
+    read -r _ LAYOUT_WIDTH LAYOUT_HEIGHT < <(grep '^ready ' "$GNOME/remote.log")
+    use_compositor "$GNOME/wayland-0"
+    note "mutter $(mutter --version | sed -n '1s/^mutter //p') as $COMPOSITOR_USER, $WAYLAND_DISPLAY," \
+        "layout $LAYOUT_WIDTH x $LAYOUT_HEIGHT"
+
+    install_opener
+    park_pointer
+    # The empty desktop, once its background is drawn.
+    local previous="$WORK/desktop.0.png"
+    screen_shot "$previous"
+    while :; do
+        screen_shot "$WORK/desktop.png"
+        ! same_image "$previous" "$WORK/desktop.png" || break
+        [ "$SECONDS" -lt "$deadline" ] || fail "mutter's screen did not hold still within $E2E_WAIT s"
+        cp "$WORK/desktop.png" "$previous"
+        sleep 0.1
+    done
+}
+
+# remote COMMAND...: one command to the remote-desktop session; its answer's
+# value, if any, in REMOTE_VALUE.
+remote() {
+    local answer
+    echo "$*" >"$GNOME/remote/commands"
+    read -r answer <"$GNOME/remote/answers"
+    case $answer in
+        ok*) REMOTE_VALUE=${answer#ok} ;;
+        *) fail "mutter's remote-desktop session could not $1: ${answer#error }" ;;
+    esac
+}
+
+# The whole screen's next frame, as a PNG file $1.
+screen_shot() {
+    SHOTS=$((SHOTS + 1))
+    local shot="$GNOME/remote/shot.$SHOTS.png"
+    remote shot "$shot"
+    mv "$shot" "$1"
+}
+
+# The window's id is the program's process id: the first window it shows
+# is found, once it holds still, as the box in which the screen changed.
+# Its frame box is kept for read_geometry.
+main_window() {
+    local deadline=$((SECONDS + E2E_WAIT)) previous= current box
+    while :; do
+        current="$WORK/screen.$((SHOTS + 1)).png"
+        screen_shot "$current"
+        if ! same_image "$WORK/desktop.png" "$current" && [ -n "$previous" ] \
+            && same_image "$previous" "$current"; then
+            break
+        fi
+        wait_exit "$APP_PID" 0 && fail "the program ended without showing its window"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window held still on the screen within $E2E_WAIT s"
+        previous=$current
+        sleep 0.1
+    done
+    # mutter dithers the desktop's background anew whenever the screen
+    # changes: by a few levels, where the window differs by many.
+    box=$(changed_box "$WORK/desktop.png" "$current" 3)
+    echo "$box" >"$WORK/window.$APP_PID"
+    cp "$current" "$WORK/window.$APP_PID.png"
+    echo "$APP_PID"
+}
+
+# The client area, inside the frame Qt draws.
+read_geometry() {
+    local box
+    box=$(cat "$WORK/window.$1" 2>/dev/null) || fail "no window $1 was found"
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "window $1's box is '$box'"
+    WX=$((BASH_REMATCH[3] + FRAME_LEFT))
+    WY=$((BASH_REMATCH[4] + FRAME_TOP))
+    WW=$((BASH_REMATCH[1] - FRAME_LEFT - FRAME_RIGHT))
+    WH=$((BASH_REMATCH[2] - FRAME_TOP - FRAME_BOTTOM))
+}
+
+# What the screen shows there, menus included.
+capture_window() {
+    read_geometry "$1"
+    screen_shot "$WORK/screen.png"
+    convert "$WORK/screen.png" -crop "${WW}x$WH+$WX+$WY" +repage "$2"
+}
+
+# Modifiers of a chord (shift+F10) are held while its key is pressed.
+press_keys() {
+    remote key "$@"
+}
+
+click_at() {
+    read_geometry "$3"
+    remote click $((WX + $1)) $((WY + $2)) "${4:-1}" "${5:-1}"
+}
+
+move_to() {
+    read_geometry "$3"
+    remote move $((WX + $1)) $((WY + $2))
+}
+
+# The screen's corner: mutter places a window away from it.
+park_pointer() {
+    remote move 0 0
+}
+
+# Closes the window by the close button of the title bar that Qt draws, and
+# checks that the program ends with exit status 0 and writes nothing.
+close_and_expect_success() {
+    read_geometry "$1"
+    # The button is 18 px square, 8 px from the frame's right edge and
+    # centred in the title bar's height.
+    remote click $((WX + WW + FRAME_RIGHT - 8 - 9)) $((WY - FRAME_TOP + 15)) 1 1
+    expect_clean_end "the title bar's close button"
+}
+
+# mutter gives a window that opens without a launcher's activation token no
+# keyboard: a person clicks it first, here on the title bar, left of the
+# title.
+focus_window() {
+    read_geometry "$1"
+    remote click $((WX + 40)) $((WY - FRAME_TOP + 15)) 1 1
+}
+
+# A Wayland window, by construction: mutter runs with no X server. mutter
+# without GNOME Shell tells nobody a window's title or app_id (sway's tests
+# read them); what shows is checked instead: Qt's title bar above the client
+# area, drawn where the desktop was.
+expect_window_identity() {
+    read_geometry "$1"
+    local title_bar="$((WW + FRAME_LEFT + FRAME_RIGHT))x$FRAME_TOP+$((WX - FRAME_LEFT))+$((WY - FRAME_TOP))"
+    ! same_region "$WORK/desktop.png" "$WORK/window.$1.png" "$title_bar" \
+        || fail "no title bar is drawn above the window's client area"
+    note "a title bar drawn at $title_bar, above the client area"
+    if [ -n "${E2E_SHOTS:-}" ]; then
+        mkdir -p "$E2E_SHOTS"
+        convert "$WORK/window.$1.png" -crop "$(cat "$WORK/window.$1")" +repage "$E2E_SHOTS/frame-mutter.png"
+        note "the window with its frame kept in $E2E_SHOTS/frame-mutter.png"
+    fi
+}
