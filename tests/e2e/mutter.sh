@@ -114,16 +114,14 @@ SESSION
     done
 }
 
-# remote COMMAND...: one command to the remote-desktop session; its answer's
-# value, if any, in REMOTE_VALUE.
+# remote COMMAND...: one command to the remote-desktop session, which must
+# answer that it was done.
 remote() {
     local answer
+    wait_exit "$REMOTE_PID" 0 && fail "mutter's remote-desktop session ended: $(tail -n 5 "$GNOME/remote.log")"
     echo "$*" >"$GNOME/remote/commands"
     read -r answer <"$GNOME/remote/answers"
-    case $answer in
-        ok*) REMOTE_VALUE=${answer#ok} ;;
-        *) fail "mutter's remote-desktop session could not $1: ${answer#error }" ;;
-    esac
+    [ "$answer" = ok ] || fail "mutter's remote-desktop session could not $1: ${answer#error }"
 }
 
 # The whole screen's next frame, as a PNG file $1.

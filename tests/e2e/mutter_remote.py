@@ -10,8 +10,8 @@ run:
     mutter_remote.py serve DIR
 
 makes the session, then reads commands from the FIFO DIR/commands, one per
-line, and answers each with one line on the FIFO DIR/answers: "ok",
-"ok VALUE" or "error WHY".
+line, and answers each with one line on the FIFO DIR/answers: "ok" or
+"error WHY". Once ready it prints "ready WIDTH HEIGHT", the screen's size.
 
     key KEYSYM...            presses and releases each key (X keysyms, by
                              name); a chord's modifiers (shift+F10) are held
@@ -19,7 +19,6 @@ line, and answers each with one line on the FIFO DIR/answers: "ok",
                              clicks BUTTON (1 or 3) COUNT times
     move X Y                 moves the pointer there
     shot FILE                writes the screen's next frame as PNG
-    size                     answers "ok WIDTH HEIGHT", the screen's size
 """
 
 import os
@@ -41,54 +40,51 @@ BUTTONS = {1: 0x110, 3: 0x111}
 HOLD = 0.03
 
 
-def call(bus, path, interface, method, signature=None, *arguments):
+def call(bus, service, path, interface, method, signature=None, *arguments):
     parameters = GLib.Variant(signature, arguments) if signature else None
-    reply = bus.call_sync(
-        MUTTER + (".RemoteDesktop" if interface.startswith(REMOTE) else ".ScreenCast"),
-        path, interface, method, parameters, None, Gio.DBusCallFlags.NONE, 10000, None)
+    reply = bus.call_sync(service, path, interface, method, parameters, None,
+                          Gio.DBusCallFlags.NONE, 10000, None)
     return reply.unpack() if reply else ()
+
+
+def get(bus, service, path, interface, name):
+    return call(bus, service, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                interface, name)[0]
 
 
 class Session:
     def __init__(self):
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        self.remote = call(self.bus, "/org/gnome/Mutter/RemoteDesktop", REMOTE, "CreateSession")[0]
-        session_id = self.bus.call_sync(
-            REMOTE, self.remote, "org.freedesktop.DBus.Properties", "Get",
-            GLib.Variant("(ss)", (REMOTE + ".Session", "SessionId")),
-            None, Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
-        cast = call(self.bus, "/org/gnome/Mutter/ScreenCast", CAST, "CreateSession", "(a{sv})",
+        self.remote = call(self.bus, REMOTE, "/org/gnome/Mutter/RemoteDesktop", REMOTE,
+                           "CreateSession")[0]
+        session_id = get(self.bus, REMOTE, self.remote, REMOTE + ".Session", "SessionId")
+        cast = call(self.bus, CAST, "/org/gnome/Mutter/ScreenCast", CAST, "CreateSession", "(a{sv})",
                     {"remote-desktop-session-id": GLib.Variant("s", session_id)})[0]
-        self.stream = call(self.bus, cast, CAST + ".Session", "RecordMonitor", "(sa{sv})",
+        # The whole screen (mutter's one monitor), without the pointer.
+        self.stream = call(self.bus, CAST, cast, CAST + ".Session", "RecordMonitor", "(sa{sv})",
                            "", {"cursor-mode": GLib.Variant("u", 0)})[0]
         self.node = None
-        self.size = None
         self.bus.signal_subscribe(CAST, CAST + ".Stream", "PipeWireStreamAdded", self.stream,
                                   None, Gio.DBusSignalFlags.NONE, self.stream_added)
-        call(self.bus, self.remote, REMOTE + ".Session", "Start")
+        call(self.bus, REMOTE, self.remote, REMOTE + ".Session", "Start")
         deadline = time.monotonic() + 30
         context = GLib.MainContext.default()
         while self.node is None:
             if time.monotonic() > deadline:
                 raise RuntimeError("the screen cast gave no PipeWire stream")
             context.iteration(True)
-        parameters = self.bus.call_sync(
-            CAST, self.stream, "org.freedesktop.DBus.Properties", "Get",
-            GLib.Variant("(ss)", (CAST + ".Stream", "Parameters")),
-            None, Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
-        self.size = tuple(parameters["size"])
+        self.size = tuple(get(self.bus, CAST, self.stream, CAST + ".Stream", "Parameters")["size"])
         # The seat has a keyboard only once a key has come from the session:
         # a client that asks for it then misses the key that brought it.
         # One key now, before any program starts, gives the seat its
         # keyboard for good.
         self.key("shift")
-        self.pipewire = os.path.join(os.environ["XDG_RUNTIME_DIR"], "pipewire-0")
 
     def stream_added(self, _bus, _sender, _path, _interface, _signal, parameters):
         self.node = parameters.unpack()[0]
 
     def notify(self, method, signature, *arguments):
-        call(self.bus, self.remote, REMOTE + ".Session", method, signature, *arguments)
+        call(self.bus, REMOTE, self.remote, REMOTE + ".Session", method, signature, *arguments)
 
     def key(self, chord):
         keysyms = [keysym(name) for name in chord.split("+")]
@@ -172,8 +168,8 @@ def serve(folder):
         for line in incoming:
             words = line.split()
             try:
-                value = run(session, words)
-                outgoing.write("ok" + (f" {value}" if value else "") + "\n")
+                run(session, words)
+                outgoing.write("ok\n")
             except Exception as error:  # noqa: BLE001: the caller reports it
                 outgoing.write(f"error {error}\n")
             outgoing.flush()
@@ -191,11 +187,8 @@ def run(session, words):
         session.move(*(int(word) for word in arguments))
     elif command == "shot":
         session.shot(arguments[0])
-    elif command == "size":
-        return f"{session.size[0]} {session.size[1]}"
     else:
         raise ValueError(f"no command {command}")
-    return None
 
 
 if __name__ == "__main__":
