@@ -17,35 +17,23 @@ e2e_begin "$@"
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
-source "$E2E_DIR/xserver.sh"
 
 # reference SCALE FILE SIZE: the window as Qt draws it at SCALE on a private
-# X server of a screen of SIZE pixels, where no compositor comes between.
+# X server of a screen of SIZE pixels, where no compositor comes between;
+# found, given the keyboard (as the compositor gives a new window the
+# keyboard) and pictured by the X11 display's own functions, in a subshell
+# that has that display.
 reference() {
     (
+        source "$E2E_DIR/x11.sh"
         rm -rf "$WORK/x11"
         mkdir "$WORK/x11"
         start_xserver "$WORK/x11" "$E2E_WAIT" "$3" || exit 1
-        QT_SCALE_FACTOR=$1 setpriv --pdeathsig KILL "$PROGRAM" >"$WORK/x11/program.log" 2>&1 &
-        local pid=$! wid
-        wid=$(helper wait-window "$pid" "$E2E_WAIT" --title Quorvane) || exit 1
-        # The keyboard's, as the compositor gives a new window the keyboard.
-        xdotool windowfocus --sync "$wid"
-        local previous= current n=0 deadline=$((SECONDS + E2E_WAIT))
-        while :; do
-            n=$((n + 1))
-            current="$WORK/x11/capture.$n.png"
-            import -window "$wid" "$current"
-            if [ -n "$previous" ] && same_image "$previous" "$current"; then
-                cp "$current" "$2"
-                break
-            fi
-            [ "$SECONDS" -lt "$deadline" ] || exit 1
-            previous=$current
-            sleep 0.1
-        done
-        kill -TERM "$pid"
-        wait "$pid" || true
+        QT_SCALE_FACTOR=$1 start_program
+        wid=$(main_window)
+        focus_window "$wid"
+        capture_settled "$wid" "$2"
+        close_and_expect_success "$wid"
         stop_xserver
     ) || fail "could not draw the window at scale $1 on X11"
 }
