@@ -26,7 +26,8 @@
 #                                manager does; the program must end with 0
 #
 # Positions are client-area coordinates of the program's window, laid out at a
-# fixed size; on screen they are offset by the window's origin.
+# fixed size; on screen they are offset by the window's origin. The screen is
+# full HD (1920x1080), or E2E_SCREEN's size (WIDTHxHEIGHT) where it is set.
 
 set -euo pipefail
 

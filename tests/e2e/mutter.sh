@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The end-to-end tests' display on GNOME's compositor (sourced by lib.sh when
-# E2E_DISPLAY is mutter): a private mutter, headless, on one full-HD virtual
-# monitor, with PipeWire and its session manager, all on a session bus of
-# their own and run as an unprivileged user (wayland.sh); the program on
-# Qt's Wayland platform; real input, and pictures of the screen, through a
+# E2E_DISPLAY is mutter): a private mutter, headless, on one virtual monitor,
+# with PipeWire and its session manager, all on a session bus of their own
+# and run as an unprivileged user (wayland.sh); the program on Qt's Wayland
+# platform; real input, and pictures of the screen, through a
 # remote-desktop session of mutter's with its screen cast
 # (mutter_remote.py). lib.sh lists the functions each display gives.
 #
@@ -67,13 +67,13 @@ e2e_begin() {
 pipewire >"$HOME/pipewire.log" 2>&1 &
 wireplumber >"$HOME/wireplumber.log" 2>&1 &
 echo "$DBUS_SESSION_BUS_ADDRESS" >"$HOME/bus.new" && mv "$HOME/bus.new" "$HOME/bus"
-exec mutter --headless --wayland --no-x11 --virtual-monitor 1920x1080 --wayland-display wayland-0 \
+exec mutter --headless --wayland --no-x11 --virtual-monitor "$SCREEN" --wayland-display wayland-0 \
     >"$HOME/mutter.log" 2>&1
 SESSION
     chmod 644 "$GNOME/session.sh"
     # A process group of its own, so that it all ends together.
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$GNOME" XDG_RUNTIME_DIR="$GNOME" \
-        setsid "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \
+        SCREEN="${E2E_SCREEN:-1920x1080}" setsid "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \
         dbus-run-session -- sh "$GNOME/session.sh" >"$WORK/session.log" 2>&1 &
     SESSION_PID=$!
     local deadline=$((SECONDS + E2E_WAIT))

@@ -47,8 +47,8 @@ e2e_begin() {
     # No borders: the window's area in the layout is its client area, as on
     # the X server without a window manager. Floating, each window keeps the
     # size it asks for.
-    cat >"$WORK/sway.config" <<'CONFIG'
-output * mode 1920x1080 position 0 0 scale 1
+    cat >"$WORK/sway.config" <<CONFIG
+output * mode ${E2E_SCREEN:-1920x1080} position 0 0 scale 1
 default_border none
 default_floating_border none
 for_window [app_id=".*"] floating enable

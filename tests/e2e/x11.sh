@@ -10,7 +10,7 @@ source "$E2E_DIR/xserver.sh"
 e2e_begin() {
     prepare_run e2e "${1:-}" Xvfb xdotool import compare convert setpriv
 
-    start_xserver "$WORK" "$E2E_WAIT" || fail "no X server"
+    start_xserver "$WORK" "$E2E_WAIT" "${E2E_SCREEN:-}" || fail "no X server"
     note "X server on $DISPLAY"
     unset QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
         QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
