@@ -18,20 +18,21 @@ recommends_packages=(qt6-wayland)
 # executables with file and their library dependencies with dpkg-shlibdeps.
 package_packages=(dpkg-dev file)
 # What the end-to-end scripts drive the program with, also where it is
-# installed from its package alone.
-e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib)
+# installed from its package alone; xclip reads the clipboard back.
+e2e_packages=(xvfb xdotool x11-utils imagemagick python3-xlib xclip)
 # A real browser at the end of a link, where the package is installed alone
 # (tests/package/real_browser.sh): Debian's own default browser, and
 # dbus-run-session, which gives it and the program a session bus of their own.
 browser_packages=(firefox-esr dbus-daemon)
 # The end-to-end tests on Wayland: sway, headless; wtype for keys (the
 # pointer is a script of the tests' own); grim for pictures; jq to read
-# sway's replies; Qt's Wayland platform. GNOME's mutter, headless, on a
+# sway's replies; wl-paste (wl-clipboard) to read the clipboard back; Qt's
+# Wayland platform. GNOME's mutter, headless, on a
 # session bus of its own (dbus-daemon), driven and pictured through its
 # remote-desktop and screen-cast session over D-Bus (python3-gi), whose
 # screen comes through PipeWire and its session manager, read with
 # GStreamer (its PipeWire source, and videoconvert and pngenc for a PNG).
-wayland_packages=(sway wtype grim jq "${recommends_packages[@]}"
+wayland_packages=(sway wtype grim jq wl-clipboard "${recommends_packages[@]}"
     mutter dbus-daemon pipewire wireplumber python3-gi gir1.2-gstreamer-1.0
     gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 # diffoscope shows how two builds of one commit differ, when they do.

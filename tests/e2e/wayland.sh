@@ -76,3 +76,8 @@ expect_clean_end() {
 focus_window() {
     :
 }
+
+# The clipboard's text, as another Wayland client reads it.
+read_clipboard() {
+    wl-paste --no-newline
+}

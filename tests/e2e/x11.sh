@@ -104,3 +104,8 @@ expect_window_identity() {
         note "$wm_class"
     fi
 }
+
+# The clipboard's text, as another X client reads it.
+read_clipboard() {
+    xclip -out -selection clipboard
+}
