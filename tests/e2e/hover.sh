@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# What the pointer shows on its way, with real mouse input: resting on the
+# link label, the label's text is underlined and the list below stays as it
+# was; moved off, the window looks as before.
+# Resting on the list, its hint shows near the pointer, and goes once the
+# pointer leaves the window. Nothing is opened. With E2E_SHOTS set, the
+# pictures are kept there.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+# The label is at x=328, y=16, 387 x 13 (lib.sh); its underline runs in its
+# lowest rows. sway draws the pointer into its pictures (X11 and mutter's
+# screen cast do not), so what is compared stays clear of the pointer: the
+# underline left of it, the list below it, and the hint right of it.
+underline_region="50x4+330+25"
+list_region="1103x580+0+45"
+# A point on the list's empty lower part; Qt shows the hint just below the
+# pointer, starting a little right of it.
+list_x=600
+list_y=560
+hint_region="60x12+650+580"
+
+# rest_at X Y: the pointer comes to rest at X,Y in a few steps from the
+# left, as a hand moves it: a compositor may tell the window of the pointer's
+# arrival alone, with no motion, which shows no hover.
+rest_at() {
+    local step
+    for step in 6 3 0; do
+        move_to $(($1 - step)) "$2" "$wid"
+        sleep 0.05
+    done
+}
+
+start_program
+wid=$(main_window)
+# Qt shows hints in the active window only.
+focus_window "$wid"
+capture_settled "$wid" "$WORK/plain.png"
+
+rest_at "$LABEL_X" "$LABEL_Y"
+capture_settled "$wid" "$WORK/label.png" "$WORK/plain.png" "$underline_region"
+same_region "$WORK/plain.png" "$WORK/label.png" "$list_region" || fail "resting on the label changed the list"
+note "resting on the label: the label is underlined, the list unchanged"
+
+park_pointer
+wait_for_look "$wid" "$WORK/plain.png"
+note "off the label: the window looks as before"
+
+rest_at "$list_x" "$list_y"
+capture_settled "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
+note "resting on the list: a hint shows beside the pointer"
+park_pointer
+wait_for_look "$wid" "$WORK/plain.png"
+note "off the window: the hint is gone"
+if [ -n "${E2E_SHOTS:-}" ]; then
+    mkdir -p "$E2E_SHOTS"
+    cp "$WORK/label.png" "$E2E_SHOTS/hover-label-$E2E_DISPLAY.png"
+    cp "$WORK/hint.png" "$E2E_SHOTS/hover-hint-$E2E_DISPLAY.png"
+fi
+expect_no_open "$wid" "hovering"
+
+close_and_expect_success "$wid"
