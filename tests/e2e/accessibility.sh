@@ -71,17 +71,17 @@ note "Report"
 audit_style table "small, the second below the first"
 # The list has the keyboard focus; Tab goes on to the chooser, whose Home and
 # Down keys pick its items one after the other.
-xdotool windowfocus --sync "$wid"
-xdotool key Tab Home
+focus_window "$wid"
+press_keys Tab Home
 note "Icon"
 audit_style list "large, the second beside the first"
-xdotool key Down
+press_keys Down
 note "SmallIcon"
 audit_style list "small, the second beside the first"
-xdotool key Down
+press_keys Down
 note "List"
 audit_style list "small, the second below the first"
-xdotool key Down
+press_keys Down
 note "Report again"
 audit_style table "small, the second below the first"
 
