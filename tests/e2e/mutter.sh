@@ -85,10 +85,12 @@ SESSION
 
     mkdir "$GNOME/remote"
     chown "$COMPOSITOR_USER:" "$GNOME/remote"
+    # A copy the compositor's user can read wherever the sources are.
+    install -m 644 "$E2E_DIR/mutter_remote.py" "$GNOME/mutter_remote.py"
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$GNOME" XDG_RUNTIME_DIR="$GNOME" \
         DBUS_SESSION_BUS_ADDRESS="$(cat "$GNOME/bus")" \
         "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \
-        "$E2E_PYTHON" "$E2E_DIR/mutter_remote.py" serve "$GNOME/remote" >"$GNOME/remote.log" 2>&1 &
+        "$E2E_PYTHON" "$GNOME/mutter_remote.py" serve "$GNOME/remote" >"$GNOME/remote.log" 2>&1 &
     REMOTE_PID=$!
     until grep -q '^ready ' "$GNOME/remote.log" 2>/dev/null; do
         wait_exit "$REMOTE_PID" 0 && fail "mutter's remote-desktop session did not start: $(cat "$GNOME/remote.log")"
