@@ -63,11 +63,12 @@ e2e_begin() {
     GNOME="$WORK/gnome"
     cat >"$GNOME/session.sh" <<'SESSION'
 # On the session bus of dbus-run-session: PipeWire, which the screen cast
-# needs, its session manager, which links a reader to a stream, and mutter.
-pipewire >"$HOME/pipewire.log" 2>&1 &
-wireplumber >"$HOME/wireplumber.log" 2>&1 &
+# needs, its session manager, which links a reader to a stream, and mutter;
+# each dies with its parent, should the test be killed outright.
+setpriv --pdeathsig KILL pipewire >"$HOME/pipewire.log" 2>&1 &
+setpriv --pdeathsig KILL wireplumber >"$HOME/wireplumber.log" 2>&1 &
 echo "$DBUS_SESSION_BUS_ADDRESS" >"$HOME/bus.new" && mv "$HOME/bus.new" "$HOME/bus"
-exec mutter --headless --wayland --no-x11 --virtual-monitor "$SCREEN" --wayland-display wayland-0 \
+exec setpriv --pdeathsig KILL mutter --headless --wayland --no-x11 --virtual-monitor "$SCREEN" --wayland-display wayland-0 \
     >"$HOME/mutter.log" 2>&1
 SESSION
     chmod 644 "$GNOME/session.sh"
