@@ -41,19 +41,21 @@ extern "C" int pthread_cond_wait(pthread_cond_t *condition, pthread_mutex_t *mut
 {
     using Wait = int (*)(pthread_cond_t *, pthread_mutex_t *);
     // The version every program built since glibc 2.3.2 calls.
-    static const auto wait = reinterpret_cast<Wait>(dlvsym(RTLD_NEXT, "pthread_cond_wait", "GLIBC_2.3.2"));
+    static const auto wait
+        = reinterpret_cast<Wait>(dlvsym(RTLD_NEXT, "pthread_cond_wait", "GLIBC_2.3.2"));
     const int result = wait(condition, mutex);
     // Qt names its Wayland threads WaylandEventThread; the kernel keeps 15
     // characters. A QWaitCondition waits from Qt's core library.
     char name[16] = {};
     prctl(PR_GET_NAME, name);
-    Dl_info caller{};
-    if (std::strcmp(name, "WaylandEventThr") == 0 && dladdr(__builtin_return_address(0), &caller) != 0
-        && caller.dli_fname && std::strstr(caller.dli_fname, "libQt6Core")) {
+    Dl_info caller {};
+    if (std::strcmp(name, "WaylandEventThr") == 0
+        && dladdr(__builtin_return_address(0), &caller) != 0 && caller.dli_fname
+        && std::strstr(caller.dli_fname, "libQt6Core")) {
         markHeld();
         // Unlocked, so that the thread that woke this one goes on meanwhile.
         pthread_mutex_unlock(mutex);
-        const timespec hold{0, 30'000'000};
+        const timespec hold {0, 30'000'000};
         nanosleep(&hold, nullptr);
         pthread_mutex_lock(mutex);
     }
