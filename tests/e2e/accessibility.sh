@@ -13,6 +13,10 @@ source "$(dirname "$0")/lib.sh"
 read_catalog
 e2e_begin "$@"
 start_accessibility
+# The tests' own doing: AT-SPI's libraries of Debian testing ask each
+# application for a bus address of its own, which Qt 6.11 does not give, and
+# says so as it answers.
+EXPECTED_OUTPUT+=('qt\.accessibility\.atspi: AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress" "/org/a11y/atspi/accessible/root"')
 
 start_program
 wid=$(main_window)
