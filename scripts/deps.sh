@@ -27,11 +27,11 @@ browser_packages=(firefox-esr dbus-daemon)
 # The end-to-end tests on Wayland: sway, headless; wtype for keys (the
 # pointer is a script of the tests' own); grim for pictures; jq to read
 # sway's replies; wl-paste (wl-clipboard) to read the clipboard back; Qt's
-# Wayland platform. GNOME's mutter, headless, on a
-# session bus of its own (dbus-daemon), driven and pictured through its
-# remote-desktop and screen-cast session over D-Bus (python3-gi), whose
-# screen comes through PipeWire and its session manager, read with
-# GStreamer (its PipeWire source, and videoconvert and pngenc for a PNG).
+# Wayland platform. And GNOME's mutter, headless, on a session bus of its
+# own (dbus-daemon), driven and pictured through its remote-desktop and
+# screen-cast session over D-Bus (python3-gi), whose screen comes through
+# PipeWire and its session manager, read with GStreamer (its PipeWire
+# source, and videoconvert and pngenc for a PNG).
 wayland_packages=(sway wtype grim jq wl-clipboard "${recommends_packages[@]}"
     mutter dbus-daemon pipewire wireplumber python3-gi gir1.2-gstreamer-1.0
     gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good)

@@ -40,8 +40,8 @@ public:
 
     // Shows the main window and runs the event loop until it closes, then
     // releases the windows and Qt; the event loop's exit status, or 0 when
-    // there is no main window. On Wayland the program ends as soon as the
-    // windows are released, with that status.
+    // there is no main window. On Wayland the program ends with that status
+    // as soon as the event loop returns, before anything is released.
     int Run();
 
     // The executable's file name without its extension, every letter after
