@@ -66,6 +66,12 @@ e2e_begin() {
 # needs, its session manager, which links a reader to a stream, and mutter;
 # each dies with its parent, should the test be killed outright.
 setpriv --pdeathsig KILL pipewire >"$HOME/pipewire.log" 2>&1 &
+# wireplumber gives up at once when PipeWire does not answer yet.
+tries=0
+until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || [ "$tries" -ge 200 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+done
 setpriv --pdeathsig KILL wireplumber >"$HOME/wireplumber.log" 2>&1 &
 echo "$DBUS_SESSION_BUS_ADDRESS" >"$HOME/bus.new" && mv "$HOME/bus.new" "$HOME/bus"
 exec setpriv --pdeathsig KILL mutter --headless --wayland --no-x11 --virtual-monitor "$SCREEN" --wayland-display wayland-0 \
