@@ -162,6 +162,28 @@ report_row() {
     ROW_Y=$((69 + ($1 - 1) * 20))
 }
 
+# open_first_row_menu WID PICTURE: right-clicks the report's first row and
+# waits until the entry menu shows there, different from PICTURE (the window
+# before): the menu opens with its top-left corner at the pointer, below the
+# row, whose selection changes its own look.
+open_first_row_menu() {
+    report_row 1
+    click_at "$ROW_X" "$ROW_Y" "$1" 1 3
+    capture_settled "$1" "$WORK/menu.png" "$2" "60x12+$((ROW_X + 10))+$((ROW_Y + 24))"
+}
+
+# choose_menu_item WID N: the pointer travels onto item N (from 1) of the
+# menu open_first_row_menu opened, in a few steps as a hand moves it, and
+# clicks it. Each item fills twenty-odd pixels.
+choose_menu_item() {
+    local dx=30 dy=$((10 + ($2 - 1) * 20)) step
+    for step in 1 2; do
+        move_to $((ROW_X + dx * step / 3)) $((ROW_Y + dy * step / 3)) "$1"
+        sleep 0.05
+    done
+    click_at $((ROW_X + dx)) $((ROW_Y + dy)) "$1"
+}
+
 # The link label, at x=328, y=16, 387 x 13: LABEL_X LABEL_Y is a point on its
 # text, LABEL_TARGET what it opens, passed on as the program holds it,
 # trailing blank included.
