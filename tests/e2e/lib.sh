@@ -15,11 +15,17 @@
 #   click_at X Y WID [COUNT [BUTTON]]
 #                                clicks BUTTON (1, or 3 the right) COUNT times
 #   move_to X Y WID              moves the pointer there
+#   drag_to X Y WID TO_X TO_Y    presses the left button there, moves in
+#                                steps to the screen point TO_X,TO_Y and
+#                                lets go
 #   park_pointer                 moves the pointer off the window
 #   focus_window WID             gives the window the keyboard
 #   press_keys KEY...            presses each key or chord (End, shift+F10)
 #   sync_program WID             returns once the program has handled all
 #                                input sent before
+#   other_window PID TITLE       prints the id of the window of another
+#                                program (process PID), titled TITLE, beside
+#                                the program's
 #   expect_window_identity WID   checks its title, and what matches it to its
 #                                desktop entry (E2E_DESKTOP_ENTRY)
 #   close_and_expect_success WID closes the window as the display's window

@@ -143,27 +143,55 @@ screen_shot() {
 
 # The window's id is the program's process id: the first window it shows
 # is found, once it holds still, as the box in which the screen changed.
-# Its frame box is kept for read_geometry.
 main_window() {
-    local deadline=$((SECONDS + E2E_WAIT)) previous= current box
+    find_window "$APP_PID" ""
+}
+
+# find_window PID HIDDEN: waits until the screen differs from the empty
+# desktop outside the box HIDDEN (WxH+X+Y, or none) and holds still, and
+# keeps the box in which it differs, the frame of process PID's window, for
+# read_geometry.
+find_window() {
+    local pid=$1 hidden=$2 deadline=$((SECONDS + E2E_WAIT)) previous= current desktop box
+    desktop="$WORK/desktop.png"
+    if [ -n "$hidden" ]; then
+        desktop="$WORK/desktop.$pid.png"
+        hide_box "$hidden" "$WORK/desktop.png" "$desktop"
+    fi
     while :; do
         current="$WORK/screen.$((SHOTS + 1)).png"
         screen_shot "$current"
-        if ! same_image "$WORK/desktop.png" "$current" && [ -n "$previous" ] \
+        [ -z "$hidden" ] || hide_box "$hidden" "$current" "$current"
+        if ! same_image "$desktop" "$current" && [ -n "$previous" ] \
             && same_image "$previous" "$current"; then
             break
         fi
-        wait_exit "$APP_PID" 0 && fail "the program ended without showing its window"
+        wait_exit "$pid" 0 && fail "process $pid ended without showing its window"
         [ "$SECONDS" -lt "$deadline" ] || fail "no window held still on the screen within $E2E_WAIT s"
         previous=$current
         sleep 0.1
     done
     # mutter dithers the desktop's background anew whenever the screen
     # changes: by a few levels, where the window differs by many.
-    box=$(changed_box "$WORK/desktop.png" "$current" 3)
-    echo "$box" >"$WORK/window.$APP_PID"
-    cp "$current" "$WORK/window.$APP_PID.png"
-    echo "$APP_PID"
+    box=$(changed_box "$desktop" "$current" 3)
+    echo "$box" >"$WORK/window.$pid"
+    cp "$current" "$WORK/window.$pid.png"
+    echo "$pid"
+}
+
+# hide_box BOX IN OUT: picture IN with the box BOX (WxH+X+Y) painted black.
+hide_box() {
+    [[ $1 =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "'$1' is no box"
+    local x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    convert "$2" -fill black -draw "rectangle $x,$y $((x + BASH_REMATCH[1] - 1)),$((y + BASH_REMATCH[2] - 1))" "$3"
+}
+
+# mutter places another program's window where it chooses: it is found
+# where the screen changed beside the program's window, and so only a whole
+# window if mutter places it clear of that one, as it does where there is
+# room. mutter tells nobody its title.
+other_window() {
+    find_window "$1" "$(cat "$WORK/window.$APP_PID")"
 }
 
 # The client area, inside the frame Qt draws.
@@ -197,6 +225,11 @@ click_at() {
 move_to() {
     read_geometry "$3"
     remote move $((WX + $1)) $((WY + $2))
+}
+
+drag_to() {
+    read_geometry "$3"
+    remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
 }
 
 # The screen's corner: mutter places a window away from it.

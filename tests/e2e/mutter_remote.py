@@ -18,6 +18,8 @@ line, and answers each with one line on the FIFO DIR/answers: "ok" or
     click X Y COUNT BUTTON   moves the pointer to X,Y in the layout and
                              clicks BUTTON (1 or 3) COUNT times
     move X Y                 moves the pointer there
+    drag X Y TO_X TO_Y       presses the left button at X,Y, moves in ten
+                             steps, as a hand does, to TO_X,TO_Y and lets go
     shot FILE                writes the screen's next frame as PNG
 """
 
@@ -107,6 +109,16 @@ class Session:
             self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], False)
             time.sleep(HOLD)
 
+    def drag(self, x, y, to_x, to_y):
+        self.move(x, y)
+        time.sleep(0.1)
+        self.notify("NotifyPointerButton", "(ib)", BUTTONS[1], True)
+        for step in range(1, 11):
+            time.sleep(0.05)
+            self.move(x + (to_x - x) * step / 10, y + (to_y - y) * step / 10)
+        time.sleep(HOLD)
+        self.notify("NotifyPointerButton", "(ib)", BUTTONS[1], False)
+
     def shot(self, path):
         # Until PipeWire's session manager is up, nothing links a reader to
         # the stream: the first pictures may fail while it starts.
@@ -185,6 +197,8 @@ def run(session, words):
         session.click(x, y, count, button)
     elif command == "move":
         session.move(*(int(word) for word in arguments))
+    elif command == "drag":
+        session.drag(*(int(word) for word in arguments))
     elif command == "shot":
         session.shot(arguments[0])
     else:

@@ -110,27 +110,27 @@ hold_input_devices() {
     done
 }
 
-# Prints the compositor's node of the program's visible window titled
-# exactly Quorvane, as one line of JSON, once there is one.
+# window_node PID TITLE: prints the compositor's node of process PID's
+# visible window titled exactly TITLE, as one line of JSON, once there is one.
 window_node() {
     local deadline=$((SECONDS + E2E_WAIT)) node
     while :; do
-        node=$(swaymsg -t get_tree | jq -c --argjson pid "$APP_PID" \
-            'first(.. | objects | select(.pid? == $pid and .name == "Quorvane" and .visible == true))' \
+        node=$(swaymsg -t get_tree | jq -c --argjson pid "$1" --arg title "$2" \
+            'first(.. | objects | select(.pid? == $pid and .name == $title and .visible == true))' \
             2>/dev/null || true)
         if [ -n "$node" ] && [ "$node" != null ]; then
             echo "$node"
             return 0
         fi
-        wait_exit "$APP_PID" 0 && fail "the program ended without showing its window"
-        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled Quorvane within $E2E_WAIT s"
+        wait_exit "$1" 0 && fail "process $1 ended without showing its window"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled $2 within $E2E_WAIT s"
         sleep 0.05
     done
 }
 
 # The window's id is sway's id of its container.
 main_window() {
-    window_node | jq -r .id
+    window_node "$APP_PID" Quorvane | jq -r .id
 }
 
 # The client area in the layout, from the container's node.
@@ -175,6 +175,23 @@ move_to() {
     read_geometry "$3"
     "$E2E_PYTHON" "$E2E_DIR/wl_pointer.py" move $((WX + $1)) $((WY + $2)) \
         "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" || fail "the virtual pointer failed"
+}
+
+drag_to() {
+    read_geometry "$3"
+    "$E2E_PYTHON" "$E2E_DIR/wl_pointer.py" drag $((WX + $1)) $((WY + $2)) "$4" "$5" \
+        "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" || fail "the virtual pointer failed"
+}
+
+# sway centres a new floating window, over the program's: it is moved to the
+# layout's lower left corner, as a person would move it aside.
+other_window() {
+    local node id
+    node=$(window_node "$1" "$2")
+    id=$(jq -r .id <<<"$node")
+    swaymsg "[con_id=$id] move absolute position 0 $((LAYOUT_HEIGHT - $(jq -r .rect.height <<<"$node")))" \
+        >/dev/null || fail "swaymsg could not move window $id"
+    echo "$id"
 }
 
 # The layout's corner: sway centres the window, away from it.

@@ -15,6 +15,9 @@ itself: the few requests it sends need no generated code.
       once), then waits until the compositor has handled all of it.
   move X Y WIDTH HEIGHT
       Only moves the pointer there.
+  drag X Y TO_X TO_Y WIDTH HEIGHT
+      Presses the left button at (X, Y), moves in ten steps, as a hand does,
+      to (TO_X, TO_Y) and lets go there.
 
 WAYLAND_DISPLAY names the compositor's socket, as a path or a name in
 XDG_RUNTIME_DIR.
@@ -174,15 +177,43 @@ def click(args):
     done_with(connection, pointer)
 
 
+def drag(args):
+    if len(args) != 6:
+        die("drag X Y TO_X TO_Y WIDTH HEIGHT")
+    x, y, to_x, to_y, width, height = (int(value) for value in args)
+    if not (0 <= to_x < width and 0 <= to_y < height):
+        die(f"({to_x}, {to_y}) lies outside the {width} x {height} layout")
+    connection, pointer = pointer_at([x, y, width, height])
+    connection.roundtrip()
+    time.sleep(0.1)
+
+    def button(state):
+        connection.send(pointer, POINTER_BUTTON, struct.pack("<III", milliseconds(), BUTTONS[1], state))
+        connection.send(pointer, POINTER_FRAME)
+        connection.roundtrip()
+
+    button(PRESSED)
+    for step in range(1, 11):
+        time.sleep(0.05)
+        connection.send(pointer, POINTER_MOTION_ABSOLUTE,
+                        struct.pack("<IIIII", milliseconds(), x + (to_x - x) * step // 10,
+                                    y + (to_y - y) * step // 10, width, height))
+        connection.send(pointer, POINTER_FRAME)
+        connection.roundtrip()
+    button(RELEASED)
+    done_with(connection, pointer)
+
+
 def move(args):
     if len(args) != 4:
         die("move X Y WIDTH HEIGHT")
     done_with(*pointer_at(args))
 
 
-COMMANDS = {"hold": hold, "click": click, "move": move}
+COMMANDS = {"hold": hold, "click": click, "move": move, "drag": drag}
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
-        die("usage: wl_pointer.py hold | click X Y WIDTH HEIGHT [COUNT [BUTTON]] | move X Y WIDTH HEIGHT")
+        die("usage: wl_pointer.py hold | click X Y WIDTH HEIGHT [COUNT [BUTTON]] | move X Y WIDTH HEIGHT"
+            " | drag X Y TO_X TO_Y WIDTH HEIGHT")
     COMMANDS[sys.argv[1]](sys.argv[2:])

@@ -54,6 +54,23 @@ move_to() {
     xdotool mousemove $((WX + $1)) $((WY + $2))
 }
 
+drag_to() {
+    local to_x=$4 to_y=$5 x y step
+    read_geometry "$3"
+    x=$((WX + $1)) y=$((WY + $2))
+    xdotool mousemove "$x" "$y" mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        sleep 0.05
+        xdotool mousemove $((x + (to_x - x) * step / 10)) $((y + (to_y - y) * step / 10))
+    done
+    xdotool mouseup 1
+}
+
+# Without a window manager, another program places its own window.
+other_window() {
+    helper wait-window "$1" "$E2E_WAIT" --title "$2"
+}
+
 # Away from where the window will be, so that nothing shows hover effects.
 park_pointer() {
     xdotool mousemove 0 0
