@@ -18,7 +18,7 @@ lower_row_y=$ROW_Y
 list_region="1103x588+0+41"
 # The drop target: below the window, which is centred on the 1920 x 1080
 # screen. Only an X server without a window manager lets it place itself.
-target_x=100 target_y=900 target_w=500 target_h=160
+target_x=100 target_y=900 target_w=500 target_h=160 target_colour="#ff00ff"
 
 start_program
 wid=$(main_window)
@@ -26,10 +26,10 @@ capture_settled "$wid" "$WORK/report.png"
 
 DROPS="$WORK/drops"
 setpriv --pdeathsig KILL "$E2E_DROP_TARGET" "$DROPS" "$target_x" "$target_y" "$target_w" "$target_h" \
-    >"$WORK/program.target.log" 2>&1 &
+    "$target_colour" >"$WORK/program.target.log" 2>&1 &
 target_pid=$!
 APP_PIDS+=("$target_pid")
-target_wid=$(other_window "$target_pid" "Drop target")
+target_wid=$(other_window "$target_pid" "Drop target" "$target_colour")
 read_geometry "$target_wid"
 [ "$WW" -eq "$target_w" ] && [ "$WH" -eq "$target_h" ] \
     || fail "the drop target shows ${WW}x$WH, not whole at ${target_w}x$target_h"

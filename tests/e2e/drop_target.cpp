@@ -3,11 +3,14 @@
 // what each drop carries to the file named on its command line: a line with
 // the formats offered, a line a format it knows, "FORMAT: data" with the
 // data's bytes percent-encoded, a line "action: N" with the drop's action,
-// then "end".
+// then "end". Its client area is filled with the colour given, which a test
+// finds in a picture of the screen where the display tells no titles.
 #include <QApplication>
+#include <QColor>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPalette>
 #include <QUrl>
 #include <QWidget>
 
@@ -60,11 +63,16 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 6) {
-        qCritical("usage: drop_target RECORD X Y WIDTH HEIGHT");
+    const QColor colour(argc == 7 ? QString::fromLatin1(argv[6]) : QString());
+    if (!colour.isValid()) {
+        qCritical("usage: drop_target RECORD X Y WIDTH HEIGHT COLOUR");
         return 2;
     }
     DropTarget target(QString::fromLocal8Bit(argv[1]));
+    QPalette palette = target.palette();
+    palette.setColor(QPalette::Window, colour);
+    target.setPalette(palette);
+    target.setAutoFillBackground(true);
     target.setGeometry(QString::fromLatin1(argv[2]).toInt(), QString::fromLatin1(argv[3]).toInt(),
         QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt());
     target.show();

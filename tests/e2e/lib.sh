@@ -23,9 +23,10 @@
 #   press_keys KEY...            presses each key or chord (End, shift+F10)
 #   sync_program WID             returns once the program has handled all
 #                                input sent before
-#   other_window PID TITLE       prints the id of the window of another
-#                                program (process PID), titled TITLE, beside
-#                                the program's
+#   other_window PID TITLE COLOUR
+#                                prints the id of the window of another
+#                                program (process PID), titled TITLE, its
+#                                client area all COLOUR, beside the program's
 #   expect_window_identity WID   checks its title, and what matches it to its
 #                                desktop entry (E2E_DESKTOP_ENTRY)
 #   close_and_expect_success WID closes the window as the display's window

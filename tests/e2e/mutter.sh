@@ -142,56 +142,71 @@ screen_shot() {
 }
 
 # The window's id is the program's process id: the first window it shows
-# is found, once it holds still, as the box in which the screen changed.
+# is found as what its start changed on the empty desktop.
 main_window() {
-    find_window "$APP_PID" ""
+    find_window "$APP_PID" "$WORK/desktop.png"
+    echo "$APP_PID"
 }
 
-# find_window PID HIDDEN: waits until the screen differs from the empty
-# desktop outside the box HIDDEN (WxH+X+Y, or none) and holds still, and
-# keeps the box in which it differs, the frame of process PID's window, for
-# read_geometry.
+# find_window PID BEFORE: waits until the screen differs from picture BEFORE
+# and holds still, and keeps the box in which it differs, the frame of
+# process PID's window, for read_geometry.
 find_window() {
-    local pid=$1 hidden=$2 deadline=$((SECONDS + E2E_WAIT)) previous= current desktop box
-    desktop="$WORK/desktop.png"
-    if [ -n "$hidden" ]; then
-        desktop="$WORK/desktop.$pid.png"
-        hide_box "$hidden" "$WORK/desktop.png" "$desktop"
-    fi
+    local pid=$1 before=$2 deadline=$((SECONDS + E2E_WAIT)) previous= current box
     while :; do
         current="$WORK/screen.$((SHOTS + 1)).png"
         screen_shot "$current"
-        [ -z "$hidden" ] || hide_box "$hidden" "$current" "$current"
-        if ! same_image "$desktop" "$current" && [ -n "$previous" ] \
-            && same_image "$previous" "$current"; then
-            break
-        fi
+        # mutter dithers the desktop's background anew whenever the screen
+        # changes: by a few levels, where a window differs by many.
+        box=$(changed_box "$before" "$current" 3)
+        [[ $box == 0x0* ]] || [ -z "$previous" ] || ! same_image "$previous" "$current" || break
         wait_exit "$pid" 0 && fail "process $pid ended without showing its window"
         [ "$SECONDS" -lt "$deadline" ] || fail "no window held still on the screen within $E2E_WAIT s"
         previous=$current
         sleep 0.1
     done
-    # mutter dithers the desktop's background anew whenever the screen
-    # changes: by a few levels, where the window differs by many.
-    box=$(changed_box "$desktop" "$current" 3)
     echo "$box" >"$WORK/window.$pid"
     cp "$current" "$WORK/window.$pid.png"
-    echo "$pid"
 }
 
-# hide_box BOX IN OUT: picture IN with the box BOX (WxH+X+Y) painted black.
-hide_box() {
-    [[ $1 =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "'$1' is no box"
-    local x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    convert "$2" -fill black -draw "rectangle $x,$y $((x + BASH_REMATCH[1] - 1)),$((y + BASH_REMATCH[2] - 1))" "$3"
+# find_coloured PID COLOUR [OLD]: waits until the screen shows COLOUR in one
+# box other than OLD, held still, and keeps that box grown by the frame
+# around it, as process PID's window's frame, for read_geometry.
+find_coloured() {
+    local pid=$1 colour=$2 old=${3:-} deadline=$((SECONDS + E2E_WAIT)) previous= box frame
+    while :; do
+        screen_shot "$WORK/screen.png"
+        box=$(convert "$WORK/screen.png" -fill black +opaque "$colour" -format %@ info:)
+        [[ $box == 0x0* ]] || [ "$box" != "$previous" ] || break
+        wait_exit "$pid" 0 && fail "process $pid ended without showing its window"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window of $colour held still on the screen within $E2E_WAIT s"
+        previous=$box
+        sleep 0.1
+    done
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "'$box' is no box"
+    frame="$((BASH_REMATCH[1] + FRAME_LEFT + FRAME_RIGHT))x$((BASH_REMATCH[2] + FRAME_TOP + FRAME_BOTTOM))"
+    frame+="+$((BASH_REMATCH[3] - FRAME_LEFT))+$((BASH_REMATCH[4] - FRAME_TOP))"
+    [ "$frame" != "$old" ] || return 1
+    echo "$frame" >"$WORK/window.$pid"
 }
 
-# mutter places another program's window where it chooses: it is found
-# where the screen changed beside the program's window, and so only a whole
-# window if mutter places it clear of that one, as it does where there is
-# room. mutter tells nobody its title.
+# mutter places another program's window where it chooses: from mutter 48
+# on, centred over the program's. mutter tells nobody its title: it is found
+# by the colour of its client area; then dragged by its title bar to the
+# screen's lower left corner, as a person moves a window aside, and found
+# there.
 other_window() {
-    find_window "$1" "$(cat "$WORK/window.$APP_PID")"
+    local placed
+    find_coloured "$1" "$3"
+    placed=$(cat "$WORK/window.$1")
+    read_geometry "$1"
+    remote drag $((WX + 40)) $((WY - FRAME_TOP / 2)) $((FRAME_LEFT + 40)) \
+        $((LAYOUT_HEIGHT - WH - FRAME_BOTTOM - FRAME_TOP / 2))
+    local deadline=$((SECONDS + E2E_WAIT))
+    until find_coloured "$1" "$3" "$placed"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window of process $1 did not move from $placed"
+    done
+    echo "$1"
 }
 
 # The client area, inside the frame Qt draws.
