@@ -142,31 +142,25 @@ screen_shot() {
 }
 
 # The window's id is the program's process id: the first window it shows
-# is found as what its start changed on the empty desktop.
+# is found, once it holds still, as the box in which the screen changed.
+# Its frame box is kept for read_geometry.
 main_window() {
-    find_window "$APP_PID" "$WORK/desktop.png"
-    echo "$APP_PID"
-}
-
-# find_window PID BEFORE: waits until the screen differs from picture BEFORE
-# and holds still, and keeps the box in which it differs, the frame of
-# process PID's window, for read_geometry.
-find_window() {
-    local pid=$1 before=$2 deadline=$((SECONDS + E2E_WAIT)) previous= current box
+    local deadline=$((SECONDS + E2E_WAIT)) previous= current box
     while :; do
         current="$WORK/screen.$((SHOTS + 1)).png"
         screen_shot "$current"
         # mutter dithers the desktop's background anew whenever the screen
-        # changes: by a few levels, where a window differs by many.
-        box=$(changed_box "$before" "$current" 3)
+        # changes: by a few levels, where the window differs by many.
+        box=$(changed_box "$WORK/desktop.png" "$current" 3)
         [[ $box == 0x0* ]] || [ -z "$previous" ] || ! same_image "$previous" "$current" || break
-        wait_exit "$pid" 0 && fail "process $pid ended without showing its window"
+        wait_exit "$APP_PID" 0 && fail "the program ended without showing its window"
         [ "$SECONDS" -lt "$deadline" ] || fail "no window held still on the screen within $E2E_WAIT s"
         previous=$current
         sleep 0.1
     done
-    echo "$box" >"$WORK/window.$pid"
-    cp "$current" "$WORK/window.$pid.png"
+    echo "$box" >"$WORK/window.$APP_PID"
+    cp "$current" "$WORK/window.$APP_PID.png"
+    echo "$APP_PID"
 }
 
 # find_coloured PID COLOUR [OLD]: waits until the screen shows COLOUR in one
