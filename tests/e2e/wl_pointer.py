@@ -134,6 +134,18 @@ def hold(args):
         connection.read_events()
 
 
+def motion(connection, pointer, x, y, width, height):
+    connection.send(pointer, POINTER_MOTION_ABSOLUTE, struct.pack("<IIIII", milliseconds(), x, y, width, height))
+    connection.send(pointer, POINTER_FRAME)
+
+
+def press(connection, pointer, button, state):
+    """Presses or releases BUTTON, and waits until the compositor has it."""
+    connection.send(pointer, POINTER_BUTTON, struct.pack("<III", milliseconds(), BUTTONS[button], state))
+    connection.send(pointer, POINTER_FRAME)
+    connection.roundtrip()
+
+
 def pointer_at(args):
     """A new pointer, moved to the point ARGS give; and the connection."""
     x, y, width, height = (int(value) for value in args[:4])
@@ -141,8 +153,7 @@ def pointer_at(args):
         die(f"({x}, {y}) lies outside the {width} x {height} layout")
     connection = Connection()
     pointer = connection.virtual_pointer()
-    connection.send(pointer, POINTER_MOTION_ABSOLUTE, struct.pack("<IIIII", milliseconds(), x, y, width, height))
-    connection.send(pointer, POINTER_FRAME)
+    motion(connection, pointer, x, y, width, height)
     return connection, pointer
 
 
@@ -171,9 +182,7 @@ def click(args):
             # their time stamps tell: events of one instant are not taken
             # for a double-click by every toolkit.
             time.sleep(0.03)
-            connection.send(pointer, POINTER_BUTTON, struct.pack("<III", milliseconds(), BUTTONS[button], state))
-            connection.send(pointer, POINTER_FRAME)
-            connection.roundtrip()
+            press(connection, pointer, button, state)
     done_with(connection, pointer)
 
 
@@ -186,21 +195,12 @@ def drag(args):
     connection, pointer = pointer_at([x, y, width, height])
     connection.roundtrip()
     time.sleep(0.1)
-
-    def button(state):
-        connection.send(pointer, POINTER_BUTTON, struct.pack("<III", milliseconds(), BUTTONS[1], state))
-        connection.send(pointer, POINTER_FRAME)
-        connection.roundtrip()
-
-    button(PRESSED)
+    press(connection, pointer, 1, PRESSED)
     for step in range(1, 11):
         time.sleep(0.05)
-        connection.send(pointer, POINTER_MOTION_ABSOLUTE,
-                        struct.pack("<IIIII", milliseconds(), x + (to_x - x) * step // 10,
-                                    y + (to_y - y) * step // 10, width, height))
-        connection.send(pointer, POINTER_FRAME)
+        motion(connection, pointer, x + (to_x - x) * step // 10, y + (to_y - y) * step // 10, width, height)
         connection.roundtrip()
-    button(RELEASED)
+    press(connection, pointer, 1, RELEASED)
     done_with(connection, pointer)
 
 
