@@ -139,8 +139,10 @@ void TApplication::Initialize()
 void TApplication::adoptForm(TForm *form)
 {
     forms.append(form);
-    if (!mainForm)
+    if (!mainForm) {
         mainForm = form;
+        form->endsProgram = true;
+    }
     // A window whose creation handler fails is created all the same: the
     // handler's error is shown on the way.
     form->DoCreate();

@@ -5,6 +5,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
@@ -54,6 +57,21 @@ void TForm::placeOnScreen()
     resize(placement.size());
     // move() places the frame's top-left corner.
     move(placement.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Qt 6.4's Wayland platform can free a closing window while its
+    // frame-callback thread is still inside it, which at best prints
+    // "QMutex: destroying locked mutex". The main window's close ends the
+    // program, and the compositor takes the window away as the program ends,
+    // so on Wayland the window is left standing and the event loop ends.
+    if (endsProgram && event->isAccepted()
+        && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        event->ignore();
+        QCoreApplication::exit(0);
+    }
 }
 
 void TForm::showEvent(QShowEvent *event)

@@ -39,6 +39,7 @@ public:
         QSize client, QSize minimum, const QMargins &frame, const QRect &available);
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
@@ -50,4 +51,6 @@ private:
     TPosition position = poDesigned;
     bool placed = false;
     bool placedWithFrame = false;
+    // Set on the application's main window, whose close ends the program.
+    bool endsProgram = false;
 };
