@@ -48,6 +48,11 @@ bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # wixl to write the installer (msitools' own tools alone cannot); perl, which
 # building Qt from source (scripts/windows-qt.sh) runs.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip wixl perl)
+# What the Windows build's tests run beside wine: the end-to-end scripts'
+# tools, git for the repeated build from a clone, and diffoscope to show how
+# two builds differ. None of the Linux tests' compositors, screen reader or
+# package checkers.
+windows_test_packages=("${e2e_packages[@]}" git binutils diffoscope-minimal)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs the Debian packages named as arguments that are not installed yet.
@@ -65,9 +70,10 @@ ensure_packages() {
     echo "Installing ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq || return 75
+    # A mirror's hiccup is tried again rather than failing a whole run.
+    "${sudo[@]}" apt-get update -qq -o Acquire::Retries=3 || return 75
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" || return 75
+        -o Acquire::Retries=3 "${missing[@]}" || return 75
 }
 
 # Debian's archive as the machine's own apt sources name it, for a private
@@ -91,7 +97,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run recommends package e2e browser wayland test bench fuzz windows; do
+        for list in build run recommends package e2e browser wayland test bench fuzz windows windows_test; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done
