@@ -217,8 +217,9 @@ start_accessibility() {
         command -v "$tool" >/dev/null || fail "$tool is not installed"
     done
     "$E2E_PYTHON" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
-    # Each in a process group of its own, which the cleanup ends as a whole.
-    setsid dbus-daemon --session --nofork --address="unix:path=$WORK/session-bus" \
+    # Each in a process group of its own, which the cleanup ends as a whole,
+    # and killed should the test itself be killed outright.
+    setsid setpriv --pdeathsig KILL dbus-daemon --session --nofork --address="unix:path=$WORK/session-bus" \
         --print-address=3 3>"$WORK/session-bus.address" >"$WORK/session-bus.log" 2>&1 &
     SERVICE_GROUPS+=($!)
     local deadline=$((SECONDS + E2E_WAIT))
@@ -227,7 +228,7 @@ start_accessibility() {
         sleep 0.05
     done
     export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/session-bus.address")
-    setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y-bus.log" 2>&1 &
+    setsid setpriv --pdeathsig KILL /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/a11y-bus.log" 2>&1 &
     SERVICE_GROUPS+=($!)
     until "$E2E_PYTHON" "$E2E_DIR/a11y_probe.py" enable 2>/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility bus did not start"
@@ -333,13 +334,21 @@ expect_one_open() {
     expect_recorded_open "$@"
 }
 
-# Waits until the program has handled every event so far and every opener it
-# started has finished, then checks that nothing was opened: what failed
-# $2 says.
+# Checks that nothing was opened by what came before: what failed $2 says.
+# An idle program is no proof that its input has arrived, so the check ends
+# with input the program must answer: a click on the link label, handled
+# after everything sent before it. Once the label's link is recorded, a
+# record of anything else shows that something before it opened a link.
 expect_no_open() {
-    sync_program "$1"
+    local wid=$1 deadline=$((SECONDS + E2E_WAIT))
+    click_at "$LABEL_X" "$LABEL_Y" "$wid"
+    until [ "$(helper records "$QUORVANE_OPENER_RECORD")" -ge 1 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "a click on the link label opened nothing within $E2E_WAIT s"
+        sleep 0.05
+    done
     helper wait-no-process "$OPENER" "$E2E_WAIT"
-    [ "$(helper records "$QUORVANE_OPENER_RECORD")" -eq 0 ] || fail "$2 opened a link"
+    [ "$(helper records "$QUORVANE_OPENER_RECORD")" -eq 1 ] || fail "$2 opened a link"
+    expect_recorded_open "${E2E_LABEL_TARGET-$LABEL_TARGET}"
 }
 
 # Once every opener started has finished, checks the record file holds
