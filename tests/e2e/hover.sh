@@ -14,6 +14,8 @@ e2e_begin "$@"
 # screen cast do not), so what is compared stays clear of the pointer: the
 # underline left of it, the list below it, and the hint right of it.
 underline_region="50x4+330+25"
+# The label's text, as lib.sh places it.
+label_box="387x13+328+16"
 list_region="1103x580+0+45"
 # A point on the list's empty lower part; Qt shows the hint just below the
 # pointer, starting a little right of it.
@@ -38,8 +40,40 @@ wid=$(main_window)
 focus_window "$wid"
 capture_settled "$wid" "$WORK/plain.png"
 
+# expect_underline: a line across the underline's region of the picture
+# with the pointer on the label, in the colour of the text above it (the
+# darkest of the label's glyphs in the plain picture), where the plain
+# picture has none.
+expect_underline() {
+    local text colour y line
+    text=$(convert "$WORK/plain.png" -crop "$label_box" +repage txt:-)
+    colour=$(awk -F'[(),]' 'NR > 1 { sum = $2 + $3 + $4
+                                    if (best == "" || sum < best) { best = sum; colour = $0 } }
+                           END { sub(/^.*#/, "#", colour); print substr(colour, 1, 7) }' <<<"$text")
+    [[ $colour == '#'?????? ]] || fail "no text found in the label's box $label_box"
+    # Rows of the region, one at a time: WIDTHxHEIGHT+X+Y.
+    [[ $underline_region =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no box: $underline_region"
+    for ((y = BASH_REMATCH[4]; y < BASH_REMATCH[4] + BASH_REMATCH[2]; y++)); do
+        line="${BASH_REMATCH[1]}x1+${BASH_REMATCH[3]}+$y"
+        if [ "$(share_of_colour "$WORK/label.png" "$line" "$colour")" = 1 ] \
+            && [ "$(share_of_colour "$WORK/plain.png" "$line" "$colour")" != 1 ]; then
+            note "an underline in the text's colour $colour at y=$y"
+            return 0
+        fi
+    done
+    fail "no line in the text's colour $colour across $underline_region under the label"
+}
+
+# share_of_colour PICTURE REGION COLOUR: the share of the region's pixels
+# that are COLOUR, from 0 to 1.
+share_of_colour() {
+    convert "$1" -crop "$2" +repage -fuzz 2% -fill white -opaque "$3" -fill black +opaque white \
+        -colorspace gray -format '%[fx:mean]' info:
+}
+
 rest_at "$LABEL_X" "$LABEL_Y"
 capture_settled "$wid" "$WORK/label.png" "$WORK/plain.png" "$underline_region"
+expect_underline
 same_region "$WORK/plain.png" "$WORK/label.png" "$list_region" || fail "resting on the label changed the list"
 note "resting on the label: the label is underlined, the list unchanged"
 
