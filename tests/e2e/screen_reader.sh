@@ -96,11 +96,13 @@ await() {
 }
 
 # What Orca did after line $1 of its log, for a failure's report: the events
-# it took, the keys, what it said and what it passed over.
+# it took, the keys, what it said and what it passed over. An Orca that took
+# nothing has nothing to show, which must not end the script before the
+# failure is told.
 orca_since() {
     echo "---- Orca after the key ----" >&2
     tail -n +"$(($1 + 1))" "$orca_log" \
-        | grep -E 'Dequeued|SPEECH OUTPUT|event_string|gnor|bsolete|ERROR' | tail -n 80 >&2
+        | grep -E 'Dequeued|SPEECH OUTPUT|event_string|gnor|bsolete|ERROR' | tail -n 80 >&2 || true
 }
 
 # said_line HEARD LINE: true when Orca's line HEARD is LINE. A LINE in
