@@ -41,6 +41,7 @@ set -euo pipefail
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$E2E_DIR/../support/on_exit.sh"
 source "$E2E_DIR/../support/catalog.sh"
+source "$E2E_DIR/../support/bus_address.sh"
 # Debian's interpreter: it has python3-xlib, unlike others that may come first.
 E2E_PYTHON=/usr/bin/python3
 # Seconds allowed for each awaited event; the sanitizer build is several times
@@ -219,7 +220,7 @@ start_accessibility() {
     "$E2E_PYTHON" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
     # Each in a process group of its own, which the cleanup ends as a whole,
     # and killed should the test itself be killed outright.
-    setsid setpriv --pdeathsig KILL dbus-daemon --session --nofork --address="unix:path=$WORK/session-bus" \
+    setsid setpriv --pdeathsig KILL dbus-daemon --session --nofork --address="$(bus_address "$WORK/session-bus")" \
         --print-address=3 3>"$WORK/session-bus.address" >"$WORK/session-bus.log" 2>&1 &
     SERVICE_GROUPS+=($!)
     local deadline=$((SECONDS + E2E_WAIT))

@@ -22,14 +22,19 @@ command -v openbox >/dev/null || fail "openbox is not installed"
 start_accessibility
 
 # Orca follows the window manager's idea of the active window.
-setsid openbox >"$WORK/openbox.log" 2>&1 &
+# Each in a process group of its own, which the cleanup ends as a whole, and
+# killed should the test itself be killed outright.
+setsid setpriv --pdeathsig KILL openbox >"$WORK/openbox.log" 2>&1 &
 SERVICE_GROUPS+=($!)
 orca_log="$WORK/orca.log"
 mkdir -m 700 "$WORK/orca"
 # Orca writes its debug log through a buffer, which would hold back what it
 # said until more came; written to a terminal, it goes out line by line.
-setsid script --quiet --flush --command \
-    "orca --replace --user-prefs '$WORK/orca' --debug-file=/dev/stdout --disable speech" \
+# script runs its command through a shell: the scratch folder's name is
+# quoted for it, whatever TMPDIR holds.
+printf -v orca_command '%q ' setpriv --pdeathsig KILL orca --replace --user-prefs "$WORK/orca" \
+    --debug-file=/dev/stdout --disable speech
+setsid setpriv --pdeathsig KILL script --quiet --flush --command "$orca_command" \
     "$orca_log" >"$WORK/orca.out" 2>&1 </dev/null &
 SERVICE_GROUPS+=($!)
 

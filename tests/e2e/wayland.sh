@@ -45,7 +45,8 @@ use_compositor() {
     export WAYLAND_DISPLAY=$1
     mkdir -m 700 "$WORK/runtime"
     export XDG_RUNTIME_DIR="$WORK/runtime"
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
+    DBUS_SESSION_BUS_ADDRESS=$(bus_address "$WORK/no-session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=wayland
     unset DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
         QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_WAYLAND_DISABLE_WINDOWDECORATION

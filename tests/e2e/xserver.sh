@@ -6,6 +6,7 @@
 # scripts that source this one share.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/on_exit.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/bus_address.sh"
 
 # start_xserver DIR SECONDS [WIDTHxHEIGHT]: starts Xvfb with its files in DIR,
 # its screen full HD unless given, waits up to SECONDS for it to take clients
@@ -34,7 +35,8 @@ start_xserver() {
     # A session bus that is not there: the program stays off the desktop's
     # real one, and libdbus does not try to autolaunch one (it would run
     # dbus-launch, and its failure path leaks a buffer).
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
+    DBUS_SESSION_BUS_ADDRESS=$(bus_address "$dir/no-session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb
 }
 
