@@ -148,12 +148,18 @@ class Session:
             time.sleep(HOLD)
 
     def drag(self, x, y, to_x, to_y):
+        # Each step once mutter has taken the one before: the program starts
+        # its drag as the pointer moves, and mutter must have handled that
+        # before the button goes up, not take it all at once.
         self.move(x, y)
+        self.settle()
         time.sleep(0.1)
         self.notify("NotifyPointerButton", "(ib)", BUTTONS[1], True)
+        self.settle()
         for step in range(1, 11):
             time.sleep(0.05)
             self.move(x + (to_x - x) * step / 10, y + (to_y - y) * step / 10)
+            self.settle()
         time.sleep(HOLD)
         self.notify("NotifyPointerButton", "(ib)", BUTTONS[1], False)
 
