@@ -182,6 +182,10 @@ class Cast:
     compositor has drawn it by then; a program that has not yet drawn what
     it was sent is seen as it was, which is why callers wait for two alike
     in a row (capture_settled, main_window) or for a look that differs.
+    (mutter draws a whole frame anew as a paused reader streams again; but
+    a pause and resume of this one, tried on mutter 43 with PipeWire
+    0.3.65, brought a frame only some of the times, so no picture waits on
+    that.)
 
     A reader that gets no frame at its start did not get the stream (its
     negotiation failed, or the session manager has not linked it yet): it
@@ -199,6 +203,7 @@ class Cast:
         self.sample = None
         self.frames = 0
         self.arrived = 0.0
+        self.started = 0.0
         self.starts = 0
 
     def start(self):
@@ -321,6 +326,7 @@ def write_png(path, width, lines, order):
         png.write(chunk(b"IDAT", zlib.compress(raw, 1)))
         png.write(chunk(b"IEND", b""))
     os.rename(path + ".new", path)
+
 
 # X keysyms of the keys the tests press, by the names xdotool and wtype take.
 KEYSYMS = {
