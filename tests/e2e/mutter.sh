@@ -16,8 +16,14 @@ SESSION_PID=
 REMOTE_PID=
 SHOTS=0
 GNOME=
-# What the program may write (wayland.sh): nothing.
+# What the program may write (wayland.sh): nothing. The lines of its
+# Wayland requests and events, which libwayland writes among them as
+# WAYLAND_DEBUG asks, are kept apart (start_program).
 EXPECTED_OUTPUT=()
+# The processes that keep them apart, by program run, and each program's
+# run, by process id.
+SPLITTERS=()
+PROGRAM_RUNS=()
 # GNOME leaves each window its own title bar and frame, which Qt draws on
 # Wayland (its "bradient" decoration): 30 px above the client area and 3 px
 # on each other side, in Qt 6.4 to 6.11.
@@ -42,6 +48,11 @@ end_display() {
     fi
     if [ "$EXIT_STATUS" -ne 0 ] && [ -n "$GNOME" ]; then
         local log
+        for log in "$WORK"/wayland.*.log; do
+            [ -s "$log" ] || continue
+            echo "---- ${log##*/}, its end ----" >&2
+            tail -n 20 "$log" >&2
+        done
         for log in mutter remote pipewire wireplumber; do
             if [ -s "$GNOME/$log.log" ]; then
                 echo "---- $log.log ----" >&2
@@ -133,11 +144,13 @@ remote() {
     [ "$answer" = ok ] || fail "mutter's remote-desktop session could not $1: ${answer#error }"
 }
 
-# The whole screen's next frame, as a PNG file $1.
+# The screen as mutter has drawn it, as a PNG file $1; with a box $2
+# (WxH+X+Y), only what of the screen lies in it. mutter_remote.py says what
+# "as drawn" means for a screen cast that sends frames only on change.
 screen_shot() {
     SHOTS=$((SHOTS + 1))
     local shot="$GNOME/remote/shot.$SHOTS.png"
-    remote shot "$shot"
+    remote shot "$shot" ${2:+"$2"}
     mv "$shot" "$1"
 }
 
@@ -214,11 +227,11 @@ read_geometry() {
     WH=$((BASH_REMATCH[2] - FRAME_TOP - FRAME_BOTTOM))
 }
 
-# What the screen shows there, menus included.
+# What the screen shows there, menus included: cropped from the frame before
+# it is written.
 capture_window() {
     read_geometry "$1"
-    screen_shot "$WORK/screen.png"
-    convert "$WORK/screen.png" -crop "${WW}x$WH+$WX+$WY" +repage "$2"
+    screen_shot "$2" "${WW}x$WH+$WX+$WY"
 }
 
 # Modifiers of a chord (shift+F10) are held while its key is pressed.
@@ -264,11 +277,69 @@ focus_window() {
     remote click $((WX + 40)) $((WY - FRAME_TOP + 15)) 1 1
 }
 
-# A Wayland window, by construction: mutter runs with no X server. mutter
-# without GNOME Shell tells nobody a window's title or app_id (sway's tests
-# read them); what shows is checked instead: Qt's title bar above the client
-# area, drawn where the desktop was.
+# mutter without GNOME Shell tells nobody a window's title or app_id (sway's
+# tests read them), so the program's own requests tell them: each run logs
+# its side of the Wayland protocol (WAYLAND_DEBUG=client), which libwayland
+# writes on standard error, one line a message. Those lines go to
+# wayland.N.log and the rest, what the program itself writes, to
+# program.N.log, for expect_clean_end.
+start_program() {
+    APP_RUNS=$((APP_RUNS + 1))
+    local output="$WORK/program.$APP_RUNS.fifo"
+    mkfifo "$output"
+    awk -v protocol="$WORK/wayland.$APP_RUNS.log" '
+        /^\[ *[0-9]+\.[0-9]+\] / { print >protocol; fflush(protocol); next }
+        { print; fflush() }' <"$output" >"$WORK/program.$APP_RUNS.log" &
+    SPLITTERS[APP_RUNS]=$!
+    WAYLAND_DEBUG=client setpriv --pdeathsig KILL "$PROGRAM" "$@" >"$output" 2>&1 &
+    APP_PID=$!
+    APP_PIDS+=("$APP_PID")
+    PROGRAM_RUNS[APP_PID]=$APP_RUNS
+}
+
+# As wayland.sh's, once the program's last line has been sorted: its
+# splitter ends when the program's output does.
+expect_clean_end() {
+    expect_program_ends "$1"
+    wait "${SPLITTERS[APP_RUNS]}" || fail "the program's output could not be read"
+    local log="$WORK/program.$APP_RUNS.log" pattern unexpected=()
+    for pattern in "${EXPECTED_OUTPUT[@]}"; do
+        unexpected+=(-e "^($pattern)\$")
+    done
+    if grep -v -E "${unexpected[@]}" "$log" >&2; then
+        fail "the program wrote to its output (above)"
+    fi
+}
+
+# requests PID INTERFACE REQUEST: the arguments of each REQUEST the program
+# (process PID) made of an INTERFACE object, one line each, as libwayland
+# logs them: "Quorvane" for a string. Older libwayland writes an object as
+# xdg_toplevel@25, newer as xdg_toplevel#25.
+requests() {
+    sed -n -E "s/^\[ *[0-9]+\.[0-9]+\] (\{[^}]*\} )? -> $2[@#][0-9]+\.$3\((.*)\)\$/\2/p" \
+        "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
+}
+
+# Window $1 is a native Wayland window (xdg_shell's toplevel: mutter runs
+# with no X server) titled exactly Quorvane, whose app_id is its desktop
+# entry's name, so that a dock finds the entry's name and icon: what the
+# program asked of its toplevel, every time it asked. Qt's title bar is
+# drawn above the client area, where the desktop was.
 expect_window_identity() {
+    local desktop_id titles app_ids deadline=$((SECONDS + E2E_WAIT))
+    desktop_id=$(basename "${E2E_DESKTOP_ENTRY:?E2E_DESKTOP_ENTRY names the desktop entry}" .desktop)
+    # The window shows only after it was given its title and app_id; their
+    # lines may still be on their way to the log.
+    until titles=$(requests "$1" xdg_toplevel set_title) && app_ids=$(requests "$1" xdg_toplevel set_app_id) \
+        && [ -n "$titles" ] && [ -n "$app_ids" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program gave its toplevel no title or no app_id: $(
+            grep -c . "$WORK/wayland.${PROGRAM_RUNS[$1]}.log") lines of its Wayland log, none of either"
+        sleep 0.05
+    done
+    [ "$(sort -u <<<"$titles")" = '"Quorvane"' ] || fail "window title set as $(paste -s -d ' ' <<<"$titles")"
+    [ "$(sort -u <<<"$app_ids")" = "\"$desktop_id\"" ] \
+        || fail "app_id set as $(paste -s -d ' ' <<<"$app_ids"), not the desktop entry's name '$desktop_id'"
+    note "xdg_shell toplevel, titled Quorvane, app_id $desktop_id"
     read_geometry "$1"
     local title_bar="$((WW + FRAME_LEFT + FRAME_RIGHT))x$FRAME_TOP+$((WX - FRAME_LEFT))+$((WY - FRAME_TOP))"
     ! same_region "$WORK/desktop.png" "$WORK/window.$1.png" "$title_bar" \
