@@ -31,10 +31,11 @@ browser_packages=(firefox-esr dbus-daemon)
 # own (dbus-daemon), driven and pictured through its remote-desktop and
 # screen-cast session over D-Bus (python3-gi), whose screen comes through
 # PipeWire and its session manager, read with GStreamer (its PipeWire
-# source, and videoconvert and pngenc for a PNG).
+# source, and videoconvert and appsink to hand the frames to the tests,
+# which write the PNG themselves).
 wayland_packages=(sway wtype grim jq wl-clipboard "${recommends_packages[@]}"
     mutter dbus-daemon pipewire wireplumber python3-gi gir1.2-gstreamer-1.0
-    gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+    gstreamer1.0-pipewire gstreamer1.0-plugins-base)
 # diffoscope shows how two builds of one commit differ, when they do.
 test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git

@@ -149,9 +149,8 @@ remote() {
 # "as drawn" means for a screen cast that sends frames only on change.
 screen_shot() {
     SHOTS=$((SHOTS + 1))
-    local shot="$GNOME/remote/shot.$SHOTS.png"
-    remote shot "$shot" ${2:+"$2"}
-    mv "$shot" "$1"
+    remote shot "shot.$SHOTS.png" ${2:+"$2"}
+    mv "$GNOME/remote/shot.$SHOTS.png" "$1"
 }
 
 # The window's id is the program's process id: the first window it shows

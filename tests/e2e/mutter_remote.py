@@ -20,8 +20,10 @@ line, and answers each with one line on the FIFO DIR/answers: "ok" or
     move X Y                 moves the pointer there
     drag X Y TO_X TO_Y       presses the left button at X,Y, moves in ten
                              steps, as a hand does, to TO_X,TO_Y and lets go
-    shot FILE [WxH+X+Y]      writes the screen as PNG, or the part of it in
-                             that box (ImageMagick's geometry)
+    shot NAME [WxH+X+Y]      writes the screen as PNG, or the part of it in
+                             that box (ImageMagick's geometry), to the file
+                             NAME in DIR: commands are split at blanks, and
+                             DIR's own path may hold some
 """
 
 import os
@@ -361,14 +363,14 @@ def serve(folder):
         for line in incoming:
             words = line.split()
             try:
-                run(session, words)
+                run(session, folder, words)
                 outgoing.write("ok\n")
             except Exception as error:  # noqa: BLE001: the caller reports it
                 outgoing.write(f"error {error}\n")
             outgoing.flush()
 
 
-def run(session, words):
+def run(session, folder, words):
     command, arguments = words[0], words[1:]
     if command == "key":
         for chord in arguments:
@@ -381,7 +383,10 @@ def run(session, words):
     elif command == "drag":
         session.drag(*(int(word) for word in arguments))
     elif command == "shot":
-        session.shot(*arguments)
+        name, *box = arguments
+        if os.sep in name:
+            raise ValueError(f"{name} is no file name")
+        session.shot(os.path.join(folder, name), *box)
     else:
         raise ValueError(f"no command {command}")
     session.settle()
