@@ -79,11 +79,14 @@ head_of() {
 }
 
 commit_of() {
-    local source=$1 changes
+    local source=$1 changes listed
     head_of "$source" || return 1
     changes=$(source_git "$source" status --porcelain --untracked-files=all)
     if [ -n "$changes" ]; then
-        NO_COMMIT="$source has changes not committed to $COMMIT, $(wc -l <<<"$changes") paths: $(head -n 5 <<<"$changes" | tr '\n' ' ')"
+        # As git status --short lists them, the first few.
+        listed=$(head -n 5 <<<"$changes" | sed 's/^ //' | paste -sd ',' | sed 's/,/, /g')
+        [ "$(wc -l <<<"$changes")" -le 5 ] || listed+=", ..."
+        NO_COMMIT="$source has changes not committed to $COMMIT: $listed ($(wc -l <<<"$changes") in all)"
         COMMIT=
         return 1
     fi
