@@ -8,8 +8,7 @@
 # time zone (tests/support/reproducible.sh).
 #
 # A package of no commit, built from a work tree with changes not committed,
-# has nothing to be compared with: the test says so and is skipped, which the
-# release run does not take for a pass.
+# has nothing to be compared with: the test says so, and why, and is skipped.
 #
 #   reproducible.sh SOURCE-DIR PACKAGE-DIR
 set -euo pipefail
