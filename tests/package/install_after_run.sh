@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# `cmake --install` after what the README's run command builds: the default
-# preset configured into a fresh build folder, the `quorvane` target alone
-# built, then installed into a scratch prefix, all of it and the Runtime
+# `cmake --install` of the default preset's build tree, the one the README's
+# run command builds, into a scratch prefix: all of it and the Runtime
 # component on its own. Both hold exactly the program's files, the icons
-# rendered at their sizes, and the installed program searches no library
-# path of its own.
+# rendered at their sizes, and the installed program searches no library path
+# of its own. The run command builds the `quorvane` target alone, so every
+# file the installation takes from the build tree is made on the way to that
+# target, as Ninja's build graph shows, or when the tree is configured.
+#
+#   install_after_run.sh BUILD-DIR NINJA PATH-OF-QUORVANE
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 SOURCE-DIR" >&2; exit 2; }
-SOURCE=$(realpath "$1")
+[ $# -eq 3 ] || { echo "usage: $0 BUILD-DIR NINJA PATH-OF-QUORVANE" >&2; exit 2; }
+# As CMake names them in the install scripts.
+BUILD=$1
+NINJA=$2
+PROGRAM=$3
 source "$(dirname "$0")/expected_files.sh"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-install.XXXXXX")
@@ -29,9 +35,6 @@ step() {
     fi
 }
 
-step cmake -S "$SOURCE" --preset default -B "$WORK/build"
-step nice cmake --build "$WORK/build" --target quorvane
-
 check_tree() {
     local prefix=$1 listed
     listed=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
@@ -45,10 +48,43 @@ check_tree() {
     fi
 }
 
-step cmake --install "$WORK/build" --prefix "$WORK/all"
+step cmake --install "$BUILD" --prefix "$WORK/all"
 check_tree "$WORK/all"
-echo "-- everything: $(find "$WORK/all" -type f | wc -l) files, as expected"
+installed=$(find "$WORK/all" -type f | wc -l)
+echo "-- everything: $installed files, as expected"
 
-step cmake --install "$WORK/build" --prefix "$WORK/runtime" --component Runtime
+step cmake --install "$BUILD" --prefix "$WORK/runtime" --component Runtime
 check_tree "$WORK/runtime"
 echo "-- the Runtime component: the same files"
+
+# The files a plain installation copies: those its install scripts name in the
+# blocks every component's installation runs, one file each.
+mapfile -t sources < <(find "$BUILD" -name cmake_install.cmake -print0 | xargs -0 awk '
+    /^if\(/ { everyone = /OR NOT CMAKE_INSTALL_COMPONENT\)$/ }
+    /^endif\(\)$/ { everyone = 0 }
+    everyone && /^ *file\(INSTALL / { statement = 1 }
+    statement {
+        line = $0
+        while (match(line, /"\/[^"]*"/)) {
+            print substr(line, RSTART + 1, RLENGTH - 2)
+            line = substr(line, RSTART + RLENGTH)
+        }
+        if ($0 ~ /\)$/) statement = 0
+    }')
+[ ${#sources[@]} -eq "$installed" ] \
+    || fail "the install scripts name ${#sources[@]} files, not the $installed installed: ${sources[*]}"
+# What Ninja would run to build the quorvane target in a new tree; a file of
+# the build tree that no command makes was made when the tree was configured.
+target_commands=$("$NINJA" -C "$BUILD" -t commands quorvane)
+built=0
+for source in "${sources[@]}"; do
+    [[ $source == "$BUILD/"* ]] || continue
+    command=$("$NINJA" -C "$BUILD" -t commands "${source#"$BUILD/"}" 2>/dev/null | tail -n 1) || true
+    [ -n "$command" ] || continue
+    grep -qxF -- "$command" <<<"$target_commands" \
+        || fail "the installation takes ${source#"$BUILD/"}, which building the quorvane target alone does not make"
+    built=$((built + 1))
+done
+grep -qxF -- "$PROGRAM" < <(printf '%s\n' "${sources[@]}") \
+    || fail "the install scripts do not name the program, $PROGRAM"
+echo "-- of the ${#sources[@]} files installed, $built are built, each on the way to the quorvane target"

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package: built by `cmake --workflow --preset package` in a copy of
-# the source tree, then checked as a packager and a user would check it: its
-# control fields and files, lintian, the AppStream and desktop-entry
-# validators, the manual page, the stripped program with no library search
-# path of its own, and the program unpacked (never installed) and started from
-# its desktop entry's Exec line on a private X server until its window shows.
-# The package is then kept in OUTPUT-DIR.
+# The Debian package: built by `cmake --workflow --preset package` in a fresh
+# clone of the commit the source tree is checked out at, then checked as a
+# packager and a user would check it: its control fields and files, lintian,
+# the AppStream and desktop-entry validators, the manual page, the stripped
+# program with no library search path of its own, and the program unpacked
+# (never installed) and started from its desktop entry's Exec line on a
+# private X server until its window shows. The package is then kept in
+# OUTPUT-DIR, with the commit it was built from in OUTPUT-DIR/source, for
+# package_reproducible to build again.
+#
+# A work tree with changes not committed is packaged as it stands, changes
+# included, so that what is checked is what the developer has; the package is
+# then of no commit, and OUTPUT-DIR/source says why.
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 SOURCE-DIR VERSION DEBIAN-VERSION OUTPUT-DIR" >&2; exit 2; }
 SOURCE=$(realpath "$1")
@@ -17,6 +23,7 @@ TESTS_DIR=$(cd "$(dirname "$0")" && pwd)
 E2E_DIR="$TESTS_DIR/../e2e"
 source "$TESTS_DIR/expected_files.sh"
 source "$E2E_DIR/xserver.sh"
+source "$TESTS_DIR/../support/reproducible.sh"
 WAIT=${E2E_WAIT:-30}
 
 begin_scratch package
@@ -30,22 +37,34 @@ helper() {
     /usr/bin/python3 "$E2E_DIR/helper.py" "$@"
 }
 
-# The source tree as a fresh clone would have it: the files git knows of,
-# without build folders; the work tree's uncommitted changes included.
-mkdir "$WORK/src"
-if git -C "$SOURCE" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$SOURCE" ls-files -z --cached --others --exclude-standard \
-        | (cd "$SOURCE" && while IFS= read -r -d '' file; do
-               [ -e "$file" ] && printf '%s\0' "$file"
-           done) \
-        | tar -C "$SOURCE" --null -T - -cf - | tar -C "$WORK/src" -xf -
+# A package from an earlier run must not stand for this one, if this one fails.
+rm -f "$OUTPUT"/quorvane_*.deb "$OUTPUT/source"
+
+if commit_of "$SOURCE"; then
+    source_record="commit $COMMIT"
+    clone_commit "$SOURCE" "$COMMIT" "$WORK/src"
+    echo "-- a fresh clone of $COMMIT"
 else
-    tar -C "$SOURCE" --exclude=./build -cf - . | tar -C "$WORK/src" -xf -
+    source_record="no commit: $NO_COMMIT"
+    echo "-- no clone: $NO_COMMIT; the work tree is packaged as it stands"
+    # The source tree as a fresh clone would have it: the files git knows of,
+    # without build folders; the work tree's uncommitted changes included.
+    mkdir "$WORK/src"
+    if head_of "$SOURCE"; then
+        source_git "$SOURCE" ls-files -z --cached --others --exclude-standard \
+            | (cd "$SOURCE" && while IFS= read -r -d '' file; do
+                   [ -e "$file" ] && printf '%s\0' "$file"
+               done) \
+            | tar -C "$SOURCE" --null -T - -cf - | tar -C "$WORK/src" -xf -
+    else
+        tar -C "$SOURCE" --exclude=./build -cf - . | tar -C "$WORK/src" -xf -
+    fi
 fi
 [ -f "$WORK/src/CMakePresets.json" ] || fail "the copy of the source tree has no CMakePresets.json"
 
-echo "-- cmake --workflow --preset package (in a copy of the source tree)"
-if ! (cd "$WORK/src" && nice cmake --workflow --preset package) >"$WORK/workflow.log" 2>&1; then
+# As the first of the builds that package_reproducible compares.
+echo "-- cmake --workflow --preset package, umask 022, LC_ALL=C.UTF-8, TZ=UTC0"
+if ! (cd "$WORK/src" && first_build nice cmake --workflow --preset package) >"$WORK/workflow.log" 2>&1; then
     tail -n 60 "$WORK/workflow.log" >&2
     fail "the workflow preset failed"
 fi
@@ -217,6 +236,6 @@ echo "-- started from the Exec line '$exec_line': window $wid titled Quorvane; c
 
 # The package checked here is the one the release's install test installs.
 mkdir -p "$OUTPUT"
-rm -f "$OUTPUT"/quorvane_*.deb
 cp "$deb" "$OUTPUT/"
-echo "-- kept as $OUTPUT/$(basename "$deb")"
+echo "$source_record" >"$OUTPUT/source"
+echo "-- kept as $OUTPUT/$(basename "$deb"), built from $source_record"
