@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window from the keyboard: the keys that reach the list's ends in
 // every view style, with or without an entry selected, keys that leave the
-// row alone, and the order Tab moves the focus in.
+// row alone, a key held down, and the order Tab moves the focus in.
 #include "OffscreenWarnings.h"
 #include "ProjectsCatalog.h"
 #include "ViewStyles.h"
@@ -25,6 +25,8 @@ private Q_SLOTS:
     void keysReachAnEnd_data();
     void keysReachAnEnd();
     void leftAndRightKeepTheRow();
+    void heldReturnOpensOnce_data();
+    void heldReturnOpensOnce();
     void tabOrder();
 };
 
@@ -140,6 +142,63 @@ void TestKeys::leftAndRightKeepTheRow()
     QTest::keyClick(view, Qt::Key_Enter);
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});
+}
+
+void TestKeys::heldReturnOpensOnce_data()
+{
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("repeatsReleaseToo");
+
+    // X11 repeats a held key as a release and a press, both marked as
+    // repeats; Windows and Wayland repeat the press alone.
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+    } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const ViewStyleRow &style : viewStyles) {
+        for (const auto &key : keys) {
+            QTest::addRow("%s, %s, repeated presses", style.item, key.name)
+                << style.style << int(key.key) << false;
+            QTest::addRow("%s, %s, repeated releases and presses", style.item, key.name)
+                << style.style << int(key.key) << true;
+        }
+    }
+}
+
+void TestKeys::heldReturnOpensOnce()
+{
+    QFETCH(TViewStyle, style);
+    QFETCH(int, key);
+    QFETCH(bool, repeatsReleaseToo);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    const int last = int(projectsCatalogRows.size()) - 1;
+    QCOMPARE(form->ListView1->Selected()->Index(), last);
+
+    // Held down for a second or so: the first press, the keyboard's repeats
+    // of it, and the one release as the key comes up.
+    const auto send = [view, key](QEvent::Type type, bool repeated) {
+        QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(view, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < 24; ++repeat) {
+        if (repeatsReleaseToo)
+            send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(
+        opener.finishedCalls(), OpenerStandIn::Calls {{projectsCatalogRows[last][1].toUtf8()}});
+    QCOMPARE(form->ListView1->Selected()->Index(), last);
 }
 
 void TestKeys::tabOrder()

@@ -105,8 +105,11 @@ protected:
             return;
         }
         View::keyPressEvent(event);
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        // A key held down repeats its press; the person pressed it once.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !event->isAutoRepeat()) {
             list->OnReturnPressed(list);
+        }
     }
 
     // Home and End, with Ctrl or without, pick the first and the last entry

@@ -221,6 +221,8 @@ capture_window() {
     convert "$WORK/screen.png" -crop "${WW}x$WH+$WX+$WY" +repage "$2"
 }
 
+# No hold_key: a Wayland compositor sends a held key's press once, and the
+# program repeats it on its own.
 # Modifiers of a chord (shift+F10) are held while its key is pressed.
 press_keys() {
     remote key "$@"
