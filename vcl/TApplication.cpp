@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 TApplication *const Application = &TApplication::instance();
@@ -179,7 +180,11 @@ void TApplication::adoptForm(TForm *form)
 int TApplication::Run()
 {
     int status = 0;
-    if (mainForm) {
+    if (std::exchange(formFailed, false)) {
+        // The error was shown as the window was made; without the window the
+        // program has nothing to do.
+        status = 1;
+    } else if (mainForm) {
         mainForm->show();
         status = QApplication::exec();
     }
