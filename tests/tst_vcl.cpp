@@ -5,6 +5,7 @@
 #include "vcl/TComboBox.h"
 #include "vcl/TForm.h"
 #include "vcl/TLabel.h"
+#include "vcl/WaylandPlatform.h"
 
 #include "ui_MisspeltHandler.h"
 
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void handlerOfAFormGoneIsUnbound();
     void centredPlacement_data();
     void centredPlacement();
+    void waylandPlatformNames_data();
+    void waylandPlatformNames();
 };
 
 void TestVcl::handlerExceptionIsShown_data()
@@ -334,6 +337,32 @@ void TestVcl::handlerOfAFormGoneIsUnbound()
     // Raised all the same, it calls nothing and throws nothing.
     label->OnMouseMove(label, ssLeft, 1, 2);
     label->Click();
+}
+
+void TestVcl::waylandPlatformNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wayland");
+
+    // QT_QPA_PLATFORM names Qt's Wayland platform by any of its plugins' keys.
+    QTest::newRow("wayland") << "wayland" << true;
+    QTest::newRow("wayland-egl") << "wayland-egl" << true;
+    QTest::newRow("wayland-xcomposite-egl") << "wayland-xcomposite-egl" << true;
+    QTest::newRow("wayland-xcomposite-glx") << "wayland-xcomposite-glx" << true;
+    QTest::newRow("wayland-brcm") << "wayland-brcm" << true;
+    QTest::newRow("xcb") << "xcb" << false;
+    QTest::newRow("offscreen") << "offscreen" << false;
+    QTest::newRow("windows") << "windows" << false;
+    QTest::newRow("a name that begins alike") << "waylandish" << false;
+    QTest::newRow("no name") << "" << false;
+}
+
+void TestVcl::waylandPlatformNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wayland);
+
+    QCOMPARE(isWaylandPlatform(name), wayland);
 }
 
 QTEST_MAIN(TestVcl)

@@ -6,6 +6,7 @@
 #include "vcl/MessageDialog.h"
 #include "vcl/PngIconEngine.h"
 #include "vcl/TForm.h"
+#include "vcl/WaylandPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -195,7 +196,7 @@ int TApplication::Run()
     // wl_display_read_events, and the main thread for that thread. The
     // window is closed and nothing is kept, so on Wayland the program ends
     // here, before anything is taken down.
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (isWaylandPlatform(QGuiApplication::platformName())) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
