@@ -9,6 +9,12 @@
 
 #include <QClipboard>
 
+namespace {
+
+enum Repeats { PressesMarked, ReleasesAndPressesMarked, ReleasesAndPressesOfOneTime };
+
+} // namespace
+
 class TestKeys : public QObject, protected WindowFixture
 {
     Q_OBJECT
@@ -148,21 +154,33 @@ void TestKeys::heldReturnOpensOnce_data()
 {
     QTest::addColumn<TViewStyle>("style");
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("repeatsReleaseToo");
+    QTest::addColumn<int>("repeats");
 
-    // X11 repeats a held key as a release and a press, both marked as
-    // repeats; Windows and Wayland repeat the press alone.
     const struct
     {
         const char *name;
         Qt::Key key;
     } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    // How a held key's repeats arrive: Windows and Wayland repeat the press
+    // alone, marked as a repeat. X11 sends a release and a press with one
+    // time stamp; Qt marks both as repeats when it has read the press by the
+    // time it handles the release, and neither when it has not yet, as on a
+    // busy machine.
+    const struct
+    {
+        const char *name;
+        Repeats repeats;
+    } ways[] = {
+        {"repeated presses", PressesMarked},
+        {"repeated releases and presses", ReleasesAndPressesMarked},
+        {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
+    };
     for (const ViewStyleRow &style : viewStyles) {
         for (const auto &key : keys) {
-            QTest::addRow("%s, %s, repeated presses", style.item, key.name)
-                << style.style << int(key.key) << false;
-            QTest::addRow("%s, %s, repeated releases and presses", style.item, key.name)
-                << style.style << int(key.key) << true;
+            for (const auto &way : ways) {
+                QTest::addRow("%s, %s, %s", style.item, key.name, way.name)
+                    << style.style << int(key.key) << int(way.repeats);
+            }
         }
     }
 }
@@ -171,7 +189,7 @@ void TestKeys::heldReturnOpensOnce()
 {
     QFETCH(TViewStyle, style);
     QFETCH(int, key);
-    QFETCH(bool, repeatsReleaseToo);
+    QFETCH(int, repeats);
     const OpenerStandIn opener;
     QVERIFY(showForm());
     form->ListView1->setViewStyle(style);
@@ -182,23 +200,31 @@ void TestKeys::heldReturnOpensOnce()
     QCOMPARE(form->ListView1->Selected()->Index(), last);
 
     // Held down for a second or so: the first press, the keyboard's repeats
-    // of it, and the one release as the key comes up.
-    const auto send = [view, key](QEvent::Type type, bool repeated) {
+    // of it, 40 ms apart, and the one release as the key comes up.
+    ulong time = 100000;
+    const auto send = [view, key](QEvent::Type type, bool repeated, ulong at) {
         QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        event.setTimestamp(at);
         QApplication::sendEvent(view, &event);
     };
-    send(QEvent::KeyPress, false);
-    for (int repeat = 0; repeat < 24; ++repeat) {
-        if (repeatsReleaseToo)
-            send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
+    send(QEvent::KeyPress, false, time);
+    time += 500;
+    for (int repeat = 0; repeat < 24; ++repeat, time += 40) {
+        if (repeats != PressesMarked)
+            send(QEvent::KeyRelease, repeats == ReleasesAndPressesMarked, time);
+        send(QEvent::KeyPress, repeats != ReleasesAndPressesOfOneTime, time);
     }
-    send(QEvent::KeyRelease, false);
+    send(QEvent::KeyRelease, false, time);
 
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(
         opener.finishedCalls(), OpenerStandIn::Calls {{projectsCatalogRows[last][1].toUtf8()}});
     QCOMPARE(form->ListView1->Selected()->Index(), last);
+
+    // Pressed again a moment later, the key opens the entry again.
+    send(QEvent::KeyPress, false, time + 200);
+    send(QEvent::KeyRelease, false, time + 300);
+    QTRY_COMPARE(opener.calls().size(), 2);
 }
 
 void TestKeys::tabOrder()
