@@ -107,7 +107,8 @@ void TestCatalogues::missingCatalogue()
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    // The window is created all the same, as its definition has it.
+    // The window is created all the same, as its definition has it, but for
+    // the chooser, which names the style the list is shown in.
     QVERIFY(form);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -115,8 +116,8 @@ void TestCatalogues::missingCatalogue()
     QCOMPARE(form->ListView1->ViewStyle(), vsReport);
     QVERIFY(!form->ListView1->ShowHint());
     QVERIFY(form->ListView1->Hint().isEmpty());
-    QCOMPARE(form->ComboBox1->ItemIndex(), 0);
-    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Icon"));
+    QCOMPARE(form->ComboBox1->ItemIndex(), 3);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Report"));
     QCOMPARE(messages.requests.size(), 1);
 }
 

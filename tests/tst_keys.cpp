@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The main window from the keyboard: the keys that reach the list's ends in
 // every view style, with or without an entry selected, keys that leave the
-// row alone, and the order Tab moves the focus in.
+// row alone, a key held down, and the order Tab moves the focus in.
 #include "OffscreenWarnings.h"
 #include "ProjectsCatalog.h"
 #include "ViewStyles.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
+
+namespace {
+
+enum Repeats { PressesMarked, ReleasesAndPressesMarked, ReleasesAndPressesOfOneTime };
+
+} // namespace
 
 class TestKeys : public QObject, protected WindowFixture
 {
@@ -25,6 +31,8 @@ private Q_SLOTS:
     void keysReachAnEnd_data();
     void keysReachAnEnd();
     void leftAndRightKeepTheRow();
+    void heldReturnOpensOnce_data();
+    void heldReturnOpensOnce();
     void tabOrder();
 };
 
@@ -140,6 +148,83 @@ void TestKeys::leftAndRightKeepTheRow()
     QTest::keyClick(view, Qt::Key_Enter);
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});
+}
+
+void TestKeys::heldReturnOpensOnce_data()
+{
+    QTest::addColumn<TViewStyle>("style");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats");
+
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+    } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    // How a held key's repeats arrive: Windows and Wayland repeat the press
+    // alone, marked as a repeat. X11 sends a release and a press with one
+    // time stamp; Qt marks both as repeats when it has read the press by the
+    // time it handles the release, and neither when it has not yet, as on a
+    // busy machine.
+    const struct
+    {
+        const char *name;
+        Repeats repeats;
+    } ways[] = {
+        {"repeated presses", PressesMarked},
+        {"repeated releases and presses", ReleasesAndPressesMarked},
+        {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
+    };
+    for (const ViewStyleRow &style : viewStyles) {
+        for (const auto &key : keys) {
+            for (const auto &way : ways) {
+                QTest::addRow("%s, %s, %s", style.item, key.name, way.name)
+                    << style.style << int(key.key) << int(way.repeats);
+            }
+        }
+    }
+}
+
+void TestKeys::heldReturnOpensOnce()
+{
+    QFETCH(TViewStyle, style);
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->ListView1->setViewStyle(style);
+    QAbstractItemView *view = form->ListView1->view();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    const int last = int(projectsCatalogRows.size()) - 1;
+    QCOMPARE(form->ListView1->Selected()->Index(), last);
+
+    // Held down for a second or so: the first press, the keyboard's repeats
+    // of it, 40 ms apart, and the one release as the key comes up.
+    ulong time = 100000;
+    const auto send = [view, key](QEvent::Type type, bool repeated, ulong at) {
+        QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        event.setTimestamp(at);
+        QApplication::sendEvent(view, &event);
+    };
+    send(QEvent::KeyPress, false, time);
+    time += 500;
+    for (int repeat = 0; repeat < 24; ++repeat, time += 40) {
+        if (repeats != PressesMarked)
+            send(QEvent::KeyRelease, repeats == ReleasesAndPressesMarked, time);
+        send(QEvent::KeyPress, repeats != ReleasesAndPressesOfOneTime, time);
+    }
+    send(QEvent::KeyRelease, false, time);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(
+        opener.finishedCalls(), OpenerStandIn::Calls {{projectsCatalogRows[last][1].toUtf8()}});
+    QCOMPARE(form->ListView1->Selected()->Index(), last);
+
+    // Pressed again a moment later, the key opens the entry again.
+    send(QEvent::KeyPress, false, time + 200);
+    send(QEvent::KeyRelease, false, time + 300);
+    QTRY_COMPARE(opener.calls().size(), 2);
 }
 
 void TestKeys::tabOrder()

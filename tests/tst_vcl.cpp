@@ -5,6 +5,7 @@
 #include "vcl/TComboBox.h"
 #include "vcl/TForm.h"
 #include "vcl/TLabel.h"
+#include "vcl/WaylandPlatform.h"
 
 #include "ui_MisspeltHandler.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 // What a handler may take in place of the int an event passes.
@@ -50,6 +52,35 @@ public Q_SLOTS:
     }
 };
 
+// A window made from that definition, as the program makes its own.
+class FormFromMisspeltDefinition : public FormWithHandler
+{
+public:
+    FormFromMisspeltDefinition() { definition.setupUi(this); }
+
+private:
+    Ui::MisspeltHandler definition;
+};
+
+// A window that runs out of memory as it is made.
+class FormOutOfMemory : public TForm
+{
+public:
+    FormOutOfMemory() { throw std::bad_alloc(); }
+};
+
+template<typename Form>
+bool createFormCatching()
+{
+    Form *form = nullptr;
+    try {
+        Application->CreateForm(form);
+    } catch (...) {
+        return false;
+    }
+    return form == nullptr;
+}
+
 } // namespace
 
 class TestVcl : public QObject
@@ -63,12 +94,16 @@ private Q_SLOTS:
     void handlerExceptionIsShown();
     void codeSettingTheIndexRaisesNoChange();
     void misspeltHandlerFailsTheWindow();
+    void windowThatCannotBeMadeEndsTheRun_data();
+    void windowThatCannotBeMadeEndsTheRun();
     void handlerBoundByNameIsCalled();
     void handlerOfOtherTypesFailsTheBinding();
     void autoSizeFollowsTheText();
     void handlerOfAFormGoneIsUnbound();
     void centredPlacement_data();
     void centredPlacement();
+    void waylandPlatformNames_data();
+    void waylandPlatformNames();
 };
 
 void TestVcl::handlerExceptionIsShown_data()
@@ -148,6 +183,40 @@ void TestVcl::misspeltHandlerFailsTheWindow()
             QStringLiteral("FormWithHandler has no method Label1Clik(QObject*) to handle an event "
                            "of Label1"));
     }
+}
+
+void TestVcl::windowThatCannotBeMadeEndsTheRun_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("misspelt handler")
+        << false
+        << "FormWithHandler has no method Label1Clik(QObject*) to handle an event of Label1.";
+    QTest::newRow("out of memory")
+        << true << QString::fromLocal8Bit(std::bad_alloc().what()) + QLatin1Char('.');
+}
+
+void TestVcl::windowThatCannotBeMadeEndsTheRun()
+{
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, text);
+    MessageLog messages;
+
+    // The error is shown where it stops the making, and no window is made.
+    const bool caught = outOfMemory ? createFormCatching<FormOutOfMemory>()
+                                    : createFormCatching<FormFromMisspeltDefinition>();
+    QVERIFY2(caught, "the error left the window's making, or a window was made");
+
+    QCOMPARE(messages.requests.size(), 1);
+    const MessageDialog::Request &shown = messages.requests.first();
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.caption, Application->Title());
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The program ends there, a failure.
+    QCOMPARE(Application->Run(), 1);
+    QCOMPARE(messages.requests.size(), 1);
 }
 
 void TestVcl::handlerBoundByNameIsCalled()
@@ -268,6 +337,32 @@ void TestVcl::handlerOfAFormGoneIsUnbound()
     // Raised all the same, it calls nothing and throws nothing.
     label->OnMouseMove(label, ssLeft, 1, 2);
     label->Click();
+}
+
+void TestVcl::waylandPlatformNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wayland");
+
+    // QT_QPA_PLATFORM names Qt's Wayland platform by any of its plugins' keys.
+    QTest::newRow("wayland") << "wayland" << true;
+    QTest::newRow("wayland-egl") << "wayland-egl" << true;
+    QTest::newRow("wayland-xcomposite-egl") << "wayland-xcomposite-egl" << true;
+    QTest::newRow("wayland-xcomposite-glx") << "wayland-xcomposite-glx" << true;
+    QTest::newRow("wayland-brcm") << "wayland-brcm" << true;
+    QTest::newRow("xcb") << "xcb" << false;
+    QTest::newRow("offscreen") << "offscreen" << false;
+    QTest::newRow("windows") << "windows" << false;
+    QTest::newRow("a name that begins alike") << "waylandish" << false;
+    QTest::newRow("no name") << "" << false;
+}
+
+void TestVcl::waylandPlatformNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wayland);
+
+    QCOMPARE(isWaylandPlatform(name), wayland);
 }
 
 QTEST_MAIN(TestVcl)

@@ -15,6 +15,7 @@
 #include "vcl/TStringList.h"
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 TForm1 *Form1 = nullptr;
 
@@ -61,12 +62,14 @@ TForm1::~TForm1()
 void TForm1::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    // Setting the index from code raises no change event: the list stays in
+    // the report view the definition gives it. It is set last, and set even
+    // when the catalogue fails to load and ends this handler early: the
+    // chooser must not name a style the list is not shown in.
+    const auto chooser = qScopeGuard([this] { ComboBox1->setItemIndex(3); });
     FillCatalogList();
     ListView1->setShowHint(true);
     ListView1->setHint(QStringLiteral("Double an icon to open link"));
-    // Setting the index from code raises no change event: the list stays in
-    // the report view the definition gives it.
-    ComboBox1->setItemIndex(3);
 }
 
 void TForm1::FillCatalogList()

@@ -6,18 +6,21 @@
 #include "vcl/MessageDialog.h"
 #include "vcl/PngIconEngine.h"
 #include "vcl/TForm.h"
+#include "vcl/WaylandPlatform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 TApplication *const Application = &TApplication::instance();
@@ -27,8 +30,11 @@ namespace {
 // Without a display to connect to, Qt prints its platform plugins' warnings
 // and then aborts through qFatal: several lines about reinstalling, and a core
 // dump. While the application object is being built, its messages are held
-// back instead; a fatal one ends the program with one line and status 1, and
-// otherwise they go on, in order, to whoever handled messages before.
+// back instead; a fatal one ends the program with status 1, and otherwise
+// they go on, in order, to whoever handled messages before. The end says in
+// one line that no display answered when that is what the platform said;
+// any other cause is Qt's to tell (a plugin missing, or one of its
+// libraries), so then its messages go on as they are, the fatal one too.
 class StartupMessages
 {
 public:
@@ -43,12 +49,7 @@ public:
     {
         qInstallMessageHandler(previous);
         const std::lock_guard lock(mutex);
-        for (const Held &message : held) {
-            const QMessageLogContext context(orNull(message.file), message.line,
-                orNull(message.function), orNull(message.category));
-            previous(message.type, context, message.text);
-        }
-        held.clear();
+        passOn();
     }
 
     StartupMessages(const StartupMessages &) = delete;
@@ -73,15 +74,44 @@ private:
 
     static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (type == QtFatalMsg) {
-            std::fprintf(stderr, "%s: cannot connect to a display\n", programName);
-            std::fflush(stderr);
-            // Nothing half-built may run its clean-up on the way out.
-            std::_Exit(1);
-        }
         const std::lock_guard lock(mutex);
-        held.push_back({type, QByteArray(context.file), context.line, QByteArray(context.function),
-            QByteArray(context.category), text});
+        if (type != QtFatalMsg) {
+            held.push_back({type, QByteArray(context.file), context.line,
+                QByteArray(context.function), QByteArray(context.category), text});
+            return;
+        }
+        if (std::any_of(held.cbegin(), held.cend(), &StartupMessages::saysNoDisplay)) {
+            std::fprintf(stderr, "%s: cannot connect to a display\n", programName);
+        } else {
+            passOn();
+            // As a critical message: the handler before would abort on a
+            // fatal one.
+            previous(QtCriticalMsg, context, text);
+        }
+        std::fflush(stderr);
+        // Nothing half-built may run its clean-up on the way out.
+        std::_Exit(1);
+    }
+
+    // What Qt's X11 and Wayland platforms say when no display server
+    // answers them.
+    static bool saysNoDisplay(const Held &message)
+    {
+        return (message.category == "qt.qpa.xcb"
+                   && message.text.startsWith(QLatin1String("could not connect to display")))
+            || message.text.startsWith(QLatin1String("Failed to create wl_display"));
+    }
+
+    // Hands the held messages to the handler before, in order; the caller
+    // holds the lock.
+    static void passOn()
+    {
+        for (const Held &message : held) {
+            const QMessageLogContext context(orNull(message.file), message.line,
+                orNull(message.function), orNull(message.category));
+            previous(message.type, context, message.text);
+        }
+        held.clear();
     }
 
     static inline const char *programName = "";
@@ -151,7 +181,11 @@ void TApplication::adoptForm(TForm *form)
 int TApplication::Run()
 {
     int status = 0;
-    if (mainForm) {
+    if (std::exchange(formFailed, false)) {
+        // The error was shown as the window was made; without the window the
+        // program has nothing to do.
+        status = 1;
+    } else if (mainForm) {
         mainForm->show();
         status = QApplication::exec();
     }
@@ -162,7 +196,7 @@ int TApplication::Run()
     // wl_display_read_events, and the main thread for that thread. The
     // window is closed and nothing is kept, so on Wayland the program ends
     // here, before anything is taken down.
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (isWaylandPlatform(QGuiApplication::platformName())) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

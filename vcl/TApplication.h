@@ -30,18 +30,29 @@ public:
     bool MainFormOnTaskBar = false;
 
     // Creates a window, stores it in reference and runs its creation handler.
-    // The first window created becomes the main window.
+    // The first window created becomes the main window. An error that stops
+    // the window being made (a handler its definition names that the window
+    // lacks, memory running out) is shown as an event handler's is; reference
+    // is then null, and Run() ends the program.
     template<typename Form>
     void CreateForm(Form *&reference)
     {
-        reference = new Form();
+        reference = nullptr;
+        try {
+            reference = new Form();
+        } catch (...) {
+            HandleException(nullptr);
+            formFailed = true;
+            return;
+        }
         adoptForm(reference);
     }
 
     // Shows the main window and runs the event loop until it closes, then
-    // releases the windows and Qt; the event loop's exit status, or 0 when
-    // there is no main window. On Wayland the program ends with that status
-    // as soon as the event loop returns, before anything is released.
+    // releases the windows and Qt; the event loop's exit status, 0 when
+    // there is no main window, or 1, with no window shown, when a window could
+    // not be made. On Wayland the program ends with that status as soon as
+    // the event loop returns, before anything is released.
     int Run();
 
     // The executable's file name without its extension, every letter after
@@ -64,6 +75,7 @@ private:
     std::unique_ptr<QApplication> qtApplication;
     QList<QPointer<TForm>> forms;
     QPointer<TForm> mainForm;
+    bool formFailed = false;
     mutable QIcon icon;
 };
 

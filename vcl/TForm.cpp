@@ -2,6 +2,7 @@
 #include "vcl/TForm.h"
 
 #include "vcl/AccessibleFactory.h"
+#include "vcl/WaylandPlatform.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -67,8 +68,7 @@ void TForm::closeEvent(QCloseEvent *event)
     // "QMutex: destroying locked mutex". The main window's close ends the
     // program, and the compositor takes the window away as the program ends,
     // so on Wayland the window is left standing and the event loop ends.
-    if (endsProgram && event->isAccepted()
-        && QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (endsProgram && event->isAccepted() && isWaylandPlatform(QGuiApplication::platformName())) {
         event->ignore();
         QCoreApplication::exit(0);
     }

@@ -33,6 +33,13 @@ Run with Debian's /usr/bin/python3, which has python3-xlib.
       Presses and releases a chord such as shift+F10 through XTEST: the
       modifiers named (shift, ctrl, alt) and the key that gives the last
       keysym with no modifier held, as a person presses it.
+  hold WID KEY REPEATS TIMEOUT
+      Holds KEY down through XTEST until window WID, which has the keyboard
+      focus, has been sent REPEATS presses of it beyond the first (the X
+      server's own repeats), then lets it go; prints how many presses WID
+      was sent in all. Fails when the server repeats no held key, or not
+      this one (auto repeat off, as xset q reports it), or when the repeats
+      do not come within TIMEOUT seconds.
 """
 
 import os
@@ -337,6 +344,55 @@ def press(args):
     d.sync()
 
 
+def descendants(window):
+    yield window
+    for child in window.query_tree().children:
+        yield from descendants(child)
+
+
+def hold(args):
+    d = display.Display()
+    window = d.create_resource_object("window", int(args[0], 0))
+    keycode = plain_keycode(d, args[1])
+    repeats, timeout = int(args[2]), float(args[3])
+    deadline = time.monotonic() + timeout
+    # What xset q reports: the global setting and each key's own.
+    control = d.get_keyboard_control()
+    if control.global_auto_repeat != X.AutoRepeatModeOn:
+        die("the X server's auto repeat is off")
+    if not control.auto_repeats[keycode // 8] & (1 << (keycode % 8)):
+        die(f"the X server does not repeat {args[1]}")
+    # A key event goes to the focus window, or to the window of it that the
+    # pointer is in, and the server sends a copy of it to every client that
+    # takes key events there: this one sees what the program is sent.
+    focus = d.get_input_focus().focus
+    watched = list(descendants(window))
+    if isinstance(focus, int) or focus.id not in {w.id for w in watched}:
+        die(f"window {window.id} does not have the keyboard focus")
+    for w in watched:
+        w.change_attributes(event_mask=X.KeyPressMask)
+    d.sync()
+    presses = 0
+    xtest.fake_input(d, X.KeyPress, keycode)
+    d.sync()
+    try:
+        while presses < 1 + repeats:
+            while d.pending_events():
+                e = d.next_event()
+                if e.type == X.KeyPress and e.detail == keycode:
+                    presses += 1
+            if presses >= 1 + repeats:
+                break
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                die(f"{args[1]} held for {args[3]} s: {presses} presses sent to the window")
+            select.select([d], [], [], remaining)
+    finally:
+        xtest.fake_input(d, X.KeyRelease, keycode)
+        d.sync()
+    print(presses)
+
+
 COMMANDS = {
     "wait-window": wait_window,
     "wait-unmapped": wait_unmapped,
@@ -348,6 +404,7 @@ COMMANDS = {
     "wait-no-process": wait_no_process,
     "wait-idle": wait_idle,
     "press": press,
+    "hold": hold,
 }
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The list from the keyboard, with real key presses: End then Enter opens the
 # last entry's link and Home then Enter the first's, each exactly once, in the
-# report the window opens with; Shift+F10 and the menu key each open the
+# report the window opens with, and so does Enter held down until the X
+# server has repeated it; Shift+F10 and the menu key each open the
 # entry's menu, at the same place by the entry, and Escape closes it.
 source "$(dirname "$0")/lib.sh"
 read_catalog
@@ -22,6 +23,13 @@ press_keys End Return
 expect_one_open "$wid" "$LAST_LINK"
 press_keys Home Return
 expect_one_open "$wid" "$FIRST_LINK"
+# Return held down while the X server repeats it is still one press.
+if declare -F hold_key >/dev/null; then
+    hold_key "$wid" Return 3
+    expect_one_open "$wid" "$FIRST_LINK"
+else
+    note "Return held down: not tried, $E2E_DISPLAY leaves repeating a held key to the program"
+fi
 capture_settled "$wid" "$WORK/picked.png"
 
 # menu_at KEY: presses KEY and prints the box, WxH+X+Y in the window, where

@@ -21,6 +21,11 @@
 #   park_pointer                 moves the pointer off the window
 #   focus_window WID             gives the window the keyboard
 #   press_keys KEY...            presses each key or chord (End, shift+F10)
+#   hold_key WID KEY REPEATS     holds KEY down until the display has sent
+#                                the window REPEATS repeats of its press, then
+#                                lets it go; x11 alone, as a Wayland
+#                                compositor leaves repeating a held key to
+#                                the program itself
 #   sync_program WID             returns once the program has handled all
 #                                input sent before
 #   other_window PID TITLE COLOUR

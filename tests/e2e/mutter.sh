@@ -233,6 +233,8 @@ capture_window() {
     screen_shot "$2" "${WW}x$WH+$WX+$WY"
 }
 
+# No hold_key: a Wayland compositor sends a held key's press once, and the
+# program repeats it on its own.
 # Modifiers of a chord (shift+F10) are held while its key is pressed.
 press_keys() {
     remote key "$@"

@@ -149,6 +149,8 @@ capture_window() {
     grim -g "$WX,$WY ${WW}x$WH" "$2" 2>/dev/null || fail "grim could not capture window $1"
 }
 
+# No hold_key: a Wayland compositor sends a held key's press once, and the
+# program repeats it on its own.
 # wtype holds a chord's modifiers (shift+F10) while it presses the key.
 press_keys() {
     local arguments=() key modifier held

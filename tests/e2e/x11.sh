@@ -89,6 +89,14 @@ press_keys() {
     done
 }
 
+# The X server repeats a held key's press: the helper holds the key until the
+# window has been sent that many repeats of it, and lets it go.
+hold_key() {
+    local presses
+    presses=$(helper hold "$1" "$2" "$3" "$E2E_WAIT") || fail "could not hold $2 down until it repeated"
+    note "$2 held down: the window was sent $presses presses of it"
+}
+
 sync_program() {
     helper sync "$1" "$E2E_WAIT"
 }

@@ -3,7 +3,8 @@
 # Started with no display to connect to, the program says so in one line on
 # standard error and ends with exit status 1: no abort, no core, none of Qt's
 # own messages, nothing on standard output, no file written. With a display
-# that works, what Qt says while starting still comes out.
+# that works, what Qt says while starting still comes out, and a start that
+# fails for another reason gives Qt's own reason for it.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 PATH-OF-QUORVANE" >&2; exit 2; }
 PROGRAM=$(realpath "$1")
@@ -41,7 +42,10 @@ rows=(
     "DISPLAY pointing nowhere|DISPLAY=:$nowhere|"
     "DISPLAY pointing nowhere, xcb asked for|DISPLAY=:$nowhere QT_QPA_PLATFORM=xcb|"
     "no DISPLAY, arguments naming another platform|-u DISPLAY|-platform offscreen"
+    "WAYLAND_DISPLAY pointing nowhere, wayland asked for|-u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=quorvane-nowhere XDG_RUNTIME_DIR=$WORK/nowhere-runtime|"
 )
+# Without a runtime folder the Wayland library says so itself.
+mkdir -m 700 "$WORK/nowhere-runtime"
 
 for row in "${rows[@]}"; do
     IFS='|' read -r name environment arguments <<<"$row"
@@ -104,6 +108,36 @@ if wid=$(/usr/bin/python3 "$E2E_DIR/helper.py" wait-window "$APP_PID" "$WAIT" --
 else
     fail "with a display: no window"
 fi
+# With a display that works, a start that fails for any other reason says
+# Qt's own reason and nothing about the display: here the platform asked for
+# is not there, as when the Wayland platform is asked for without its package.
+run="$WORK/run"
+rm -rf "$run"
+mkdir "$run"
+status=0
+(
+    cd "$run"
+    ulimit -c unlimited
+    exec timeout -s KILL "$WAIT" env QT_QPA_PLATFORM=nosuchplatform "$PROGRAM" \
+        >"$WORK/stdout" 2>"$WORK/stderr"
+) || status=$?
+left=$(ls -A "$run")
+if [ "$status" -ne 1 ]; then
+    fail "no such platform: exit status $status, not 1"
+elif ! grep -qF 'Could not find the Qt platform plugin "nosuchplatform"' "$WORK/stderr"; then
+    fail "no such platform: Qt's reason did not come out"
+elif ! grep -qF 'This application failed to start' "$WORK/stderr"; then
+    fail "no such platform: Qt's word that the start failed did not come out"
+elif grep -q 'cannot connect to a display' "$WORK/stderr"; then
+    fail "no such platform: the program says it cannot connect to a display"
+elif [ -s "$WORK/stdout" ]; then
+    fail "no such platform: something on standard output"
+elif [ -n "$left" ]; then
+    fail "no such platform: left files behind: $left"
+else
+    echo "-- no such platform: status 1, $(wc -l <"$WORK/stderr") lines from Qt"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "---- standard error of the last run ----" >&2
     cat "$WORK/stderr" >&2
