@@ -298,18 +298,10 @@ start_program() {
     PROGRAM_RUNS[APP_PID]=$APP_RUNS
 }
 
-# As wayland.sh's, once the program's last line has been sorted: its
-# splitter ends when the program's output does.
-expect_clean_end() {
-    expect_program_ends "$1"
+# wayland.sh's expect_clean_end reads the program's output once its last
+# line has been sorted: its splitter ends when the program's output does.
+await_program_output() {
     wait "${SPLITTERS[APP_RUNS]}" || fail "the program's output could not be read"
-    local log="$WORK/program.$APP_RUNS.log" pattern unexpected=()
-    for pattern in "${EXPECTED_OUTPUT[@]}"; do
-        unexpected+=(-e "^($pattern)\$")
-    done
-    if grep -v -E "${unexpected[@]}" "$log" >&2; then
-        fail "the program wrote to its output (above)"
-    fi
 }
 
 # requests PID INTERFACE REQUEST: the arguments of each REQUEST the program

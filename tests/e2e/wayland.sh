@@ -64,6 +64,9 @@ sync_program() {
 # is one nobody expected.
 expect_clean_end() {
     expect_program_ends "$1"
+    # A display that sorts the program's output on its way (mutter.sh) says
+    # when the last line is in.
+    ! declare -F await_program_output >/dev/null || await_program_output
     local log="$WORK/program.$APP_RUNS.log" pattern unexpected=()
     for pattern in "${EXPECTED_OUTPUT[@]}"; do
         unexpected+=(-e "^($pattern)\$")
