@@ -288,9 +288,17 @@ start_program() {
     APP_RUNS=$((APP_RUNS + 1))
     local output="$WORK/program.$APP_RUNS.fifo"
     mkfifo "$output"
-    awk -v protocol="$WORK/wayland.$APP_RUNS.log" '
-        /^\[ *[0-9]+\.[0-9]+\] / { print >protocol; fflush(protocol); next }
-        { print; fflush() }' <"$output" >"$WORK/program.$APP_RUNS.log" &
+    # Line by line as the lines come: mawk, Debian's awk, reads a pipe a
+    # whole buffer at a time, and would hold the protocol's lines back.
+    "$E2E_PYTHON" -c '
+import re
+import sys
+with open(sys.argv[1], "wb") as protocol:
+    for line in sys.stdin.buffer:
+        out = protocol if re.match(rb"\[ *[0-9]+\.[0-9]+\] ", line) else sys.stdout.buffer
+        out.write(line)
+        out.flush()
+' "$WORK/wayland.$APP_RUNS.log" <"$output" >"$WORK/program.$APP_RUNS.log" &
     SPLITTERS[APP_RUNS]=$!
     WAYLAND_DEBUG=client setpriv --pdeathsig KILL "$PROGRAM" "$@" >"$output" 2>&1 &
     APP_PID=$!
