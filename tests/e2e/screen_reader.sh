@@ -38,143 +38,68 @@ setsid setpriv --pdeathsig KILL script --quiet --flush --command "$orca_command"
     "$orca_log" >"$WORK/orca.out" 2>&1 </dev/null &
 SERVICE_GROUPS+=($!)
 
-# spoken FROM TO: what Orca said on lines FROM+1 to TO of its log, a line
-# each, less the echo of the keys pressed (with a blank after it in Orca 43,
-# without in later ones) and the hint that the chooser opens a list, which
-# later Orcas add to its name.
+# spoken FROM: what Orca said after line FROM of its log, a line each, less
+# the echo of the keys pressed (with a blank after it in Orca 43, without in
+# later ones) and the hint that the chooser opens a list, which later Orcas
+# add to its name.
 spoken() {
-    [ "$2" -gt "$1" ] || return 0
-    sed -n "$(($1 + 1)),$2{s/^.* - SPEECH OUTPUT: '\(.*\)'\s*{.*$/\1/p};$2q" "$orca_log" \
+    tail -n +"$(($1 + 1))" "$orca_log" \
+        | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\s*{.*$/\1/p" \
         | grep -vE '^((left |right )?shift|tab|[a-z]) ?$|^opens popup$' || true
 }
 
-# The lines of Orca's log written whole; one still being written is read on
-# the next look.
-log_lines() {
-    wc -l <"$orca_log"
-}
-
-# What Orca says straight after the expected speech comes from the rest of
-# that event and the events queued behind it, which it takes without waiting
-# for anything new, writing its log all the while: with pauses of a third of
-# a second at most on a busy two-core machine. Half a second of a still log
-# means it has done; should it speak later still, the next key hears it.
-quiet_microseconds=500000
-
-# await FAILURE TEST [ARG...]: waits until TEST ARG... finds the speech it
-# expects in "heard", what Orca has said since line "from" of its log, and
-# then until Orca falls quiet, so that anything it says straight after is
-# heard as well. Sets "heard" to all of it and "to" to the last line read,
-# where the next key's listening starts: nothing Orca says goes unheard. TEST
-# returns 0 once the speech is there, 1 while it may still come, 2 once what
-# was said can no longer become it (the caller's check then reports all of
-# it). FAILURE says what did not come within E2E_WAIT.
-await() {
-    local failure=$1 deadline=$((SECONDS + E2E_WAIT)) status size now quiet_since
-    shift
-    while :; do
-        to=$(log_lines)
-        mapfile -t heard < <(spoken "$from" "$to")
-        status=0
-        "$@" || status=$?
-        [ "$status" -eq 1 ] || break
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            orca_since "$from"
-            [ ${#heard[@]} -gt 0 ] || fail "$failure within $E2E_WAIT s; it said nothing"
-            fail "$failure within $E2E_WAIT s; it said $(printf "'%s' " "${heard[@]}")"
-        fi
+# Waits until Orca has said something after line $1 of its log and then has
+# handled every event for a second and a half; Orca takes its time on a busy
+# machine, and a key's events reach it one after the other.
+settle() {
+    local from=$1 deadline=$((SECONDS + E2E_WAIT)) size quiet_since now
+    until [ -n "$(spoken "$from")" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 0
         sleep 0.1
     done
     size=$(stat -c %s "$orca_log")
     quiet_since=${EPOCHREALTIME/./}
-    while [ $((${EPOCHREALTIME/./} - quiet_since)) -lt "$quiet_microseconds" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not fall quiet within $E2E_WAIT s"
-        sleep 0.05
+    while :; do
+        sleep 0.1
         now=$(stat -c %s "$orca_log")
         if [ "$now" != "$size" ]; then
             size=$now
             quiet_since=${EPOCHREALTIME/./}
+        elif [ $((${EPOCHREALTIME/./} - quiet_since)) -ge 1500000 ]; then
+            return 0
         fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not fall quiet within $E2E_WAIT s"
     done
-    to=$(log_lines)
-    mapfile -t heard < <(spoken "$from" "$to")
+}
+
+log_lines() {
+    awk 'END { print NR }' "$orca_log"
 }
 
 # What Orca did after line $1 of its log, for a failure's report: the events
-# it took, the keys, what it said and what it passed over. An Orca that took
-# nothing has nothing to show, which must not end the script before the
-# failure is told.
+# it took, the keys, what it said and what it passed over.
 orca_since() {
     echo "---- Orca after the key ----" >&2
     tail -n +"$(($1 + 1))" "$orca_log" \
         | grep -E 'Dequeued|SPEECH OUTPUT|event_string|gnor|bsolete|ERROR' | tail -n 80 >&2 || true
 }
 
-# said_line HEARD LINE: true when Orca's line HEARD is LINE. A LINE in
-# slashes is a pattern (grep -E); Orca releases differ in the full stops they
-# end a line with.
-said_line() {
-    if [[ $2 == /*/ ]]; then
-        grep -qE "^${2:1:-1}\$" <<<"$1"
-    else
-        [ "${1%.}" = "${2%.}" ]
-    fi
-}
-
-# heard_lines LINE...: as await's TEST, the LINEs in "heard", in that order,
-# and nothing else.
-heard_lines() {
-    local expected=("$@") i
-    [ ${#heard[@]} -le $# ] || return 2
-    for i in "${!heard[@]}"; do
-        said_line "${heard[$i]}" "${expected[$i]}" || return 2
-    done
-    [ ${#heard[@]} -eq $# ] || return 1
-}
-
-# heard_speech LINE...: heard_lines, with the first LINE left unsaid if it is
-# marked with "?", as hear takes it.
-heard_speech() {
-    local status
-    [[ ${1:-} == '?'* ]] || { heard_lines "$@"; return; }
-    heard_lines "${@:2}" && return 0
-    status=$?
-    heard_lines "${1:1}" "${@:2}" && return 0
-    [ $? -eq 1 ] || [ "$status" -eq 1 ] || return 2
-    return 1
-}
-
-# heard_text PATTERN: as await's TEST, what Orca said, its lines joined by a
-# blank and without their full stops, matches PATTERN (grep -E) whole; a
-# pattern cannot tell a start that goes wrong from one still to be finished.
-heard_text() {
-    grep -qE "^${1}\$" <<<"$(printf '%s\n' "${heard[@]%.}" | paste -sd ' ')"
-}
-
-# heard_any PATTERN: as await's TEST, one of the lines Orca said matches
-# PATTERN (grep -E) whole.
-heard_any() {
-    printf '%s\n' "${heard[@]}" | grep -qxE "$1"
-}
-
-# listen KEY WANTED TEST [ARG...]: presses KEY and waits with await for what
-# TEST expects, WANTED in words; puts what Orca said about it in "heard" and
-# the log line it started from in "from".
+# listen KEY: presses KEY and puts what Orca said about it in "heard" and the
+# log line it started from in "from".
 listen() {
-    local key=$1 wanted=${2% }
-    shift 2
-    from=$to
-    helper press "$key"
-    await "after $key Orca did not say $wanted" "$@"
-    note "$key: $(printf "'%s' " "${heard[@]}")"
+    from=$(log_lines)
+    helper press "$1"
+    settle "$from"
+    mapfile -t heard < <(spoken "$from")
+    note "$1: $(printf "'%s' " "${heard[@]}")"
 }
 
 # hear KEY LINE...: presses KEY and expects Orca to say exactly the LINEs, in
 # that order, and nothing else. A LINE in slashes is a pattern (grep -E).
 hear() {
-    local key=$1 from heard line wanted i
+    local key=$1 from heard line i
     shift
-    listen "$key" "$(printf "'%s' " "$@")" heard_speech "$@"
+    listen "$key"
     # A first LINE marked with "?" may go unsaid: Orca 43 names the chooser's
     # list as it moves into it, later releases do not.
     if [[ ${1:-} == '?'* ]]; then
@@ -183,8 +108,13 @@ hear() {
     [ ${#heard[@]} -eq $# ] || { orca_since "$from"; fail "after $key Orca said ${#heard[@]} things, not $#: $(printf "'%s' " "${heard[@]}")"; }
     i=0
     for line in "$@"; do
-        [[ $line == /*/ ]] && wanted=$line || wanted="'$line'"
-        said_line "${heard[$i]}" "$line" || fail "after $key Orca said '${heard[$i]}', not $wanted"
+        if [[ $line == /*/ ]]; then
+            grep -qE "^${line:1:-1}\$" <<<"${heard[$i]}" \
+                || fail "after $key Orca said '${heard[$i]}', not ${line}"
+        else
+            # Orca releases differ in the full stops they end a line with.
+            [ "${heard[$i]%.}" = "${line%.}" ] || fail "after $key Orca said '${heard[$i]}', not '$line'"
+        fi
         i=$((i + 1))
     done
 }
@@ -194,7 +124,7 @@ hear() {
 # whole: for speech that Orca releases split into lines differently.
 hear_text() {
     local key=$1 pattern=$2 from heard text
-    listen "$key" "/$pattern/" heard_text "$pattern"
+    listen "$key"
     text=$(printf '%s\n' "${heard[@]%.}" | paste -sd ' ')
     grep -qE "^${pattern}\$" <<<"$text" || { orca_since "$from"; fail "after $key Orca said '$text', not /$pattern/"; }
 }
@@ -215,8 +145,10 @@ note "Orca is listening"
 from=$(log_lines)
 start_program
 wid=$(main_window)
-await "Orca did not read the list at start-up" heard_any 'Catalogue\.?'
+settle "$from"
+mapfile -t heard < <(spoken "$from")
 note "start: $(printf "'%s' " "${heard[@]}")"
+printf '%s\n' "${heard[@]}" | grep -qxE 'Catalogue\.?' || fail "Orca did not read the list at start-up"
 
 first=("$(said "$FIRST_DESCRIPTION")" "$(said "$FIRST_LINK")")
 last=("$(said "$LAST_DESCRIPTION")" "$(said "$LAST_LINK")")
