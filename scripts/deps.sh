@@ -47,8 +47,9 @@ bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # only recommends; wrestool to read the executable's resources back; a window
 # manager for the tests' private X server; unzip to look into the archive;
 # wixl to write the installer (msitools' own tools alone cannot); perl, which
-# building Qt from source (scripts/windows-qt.sh) runs.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip wixl perl)
+# building Qt from source (scripts/windows-qt.sh) runs; xz-utils to unpack
+# a Windows Qt archive.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip wixl perl xz-utils)
 # What the Windows build's tests run beside wine: the end-to-end scripts'
 # tools, git for the repeated build from a clone, and diffoscope to show how
 # two builds differ. None of the Linux tests' compositors, screen reader or

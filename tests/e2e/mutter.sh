@@ -295,7 +295,7 @@ import re
 import sys
 with open(sys.argv[1], "wb") as protocol:
     for line in sys.stdin.buffer:
-        out = protocol if re.match(rb"\[ *[0-9]+\.[0-9]+\] ", line) else sys.stdout.buffer
+        out = protocol if re.match(rb"\[ *[0-9:]+\.[0-9]+\] ", line) else sys.stdout.buffer
         out.write(line)
         out.flush()
 ' "$WORK/wayland.$APP_RUNS.log" <"$output" >"$WORK/program.$APP_RUNS.log" &
@@ -315,9 +315,11 @@ await_program_output() {
 # requests PID INTERFACE REQUEST: the arguments of each REQUEST the program
 # (process PID) made of an INTERFACE object, one line each, as libwayland
 # logs them: "Quorvane" for a string. Older libwayland writes an object as
-# xdg_toplevel@25, newer as xdg_toplevel#25.
+# xdg_toplevel@25, newer as xdg_toplevel#25, and stamps a line with the
+# milliseconds of a clock ([ 1234.567]) where the newest writes the time of
+# day ([20:50:47.696795]).
 requests() {
-    sed -n -E "s/^\[ *[0-9]+\.[0-9]+\] (\{[^}]*\} )? -> $2[@#][0-9]+\.$3\((.*)\)\$/\2/p" \
+    sed -n -E "s/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )? -> $2[@#][0-9]+\.$3\((.*)\)\$/\2/p" \
         "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
 }
 
