@@ -118,6 +118,11 @@ if [ -n "$prepare" ] || [ ! -f "$system/.prepared" ]; then
     exec 8>"$home/.apt-lock"
     flock 8
 fi
+# A preparation this run waited for may have made its copy meanwhile: then
+# the lock goes to the next preparation of the release.
+if [ -z "$prepare" ] && [ -f "$system/.prepared" ]; then
+    exec 8>&-
+fi
 if [ -n "$prepare" ] || { [ ! -f "$system/.prepared" ] && { [ "$keep" != 1 ] || [ ! -d "$system" ]; }; }; then
     rm -rf "$system"
     cp -a "$base" "$system"
