@@ -70,12 +70,16 @@ ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local apt=(env DEBIAN_FRONTEND=noninteractive)
+    [ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
+    # apt gives up at once when another apt holds the system's locks, and
+    # the release run installs on one system from two places at a time (a
+    # leg's own packages, and debootstrap for the systems it prepares
+    # meanwhile): each apt waits its turn on the package database's folder.
+    apt+=(flock /var/lib/dpkg apt-get -qq -o Acquire::Retries=3)
     # A mirror's hiccup is tried again rather than failing a whole run.
-    "${sudo[@]}" apt-get update -qq -o Acquire::Retries=3 || return 75
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        -o Acquire::Retries=3 "${missing[@]}" || return 75
+    "${apt[@]}" update || return 75
+    "${apt[@]}" install -y --no-install-recommends "${missing[@]}" || return 75
 }
 
 # Debian's archive as the machine's own apt sources name it, for a private
