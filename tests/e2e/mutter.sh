@@ -242,7 +242,47 @@ press_keys() {
 
 click_at() {
     read_geometry "$3"
-    remote click $((WX + $1)) $((WY + $2)) "${4:-1}" "${5:-1}"
+    if [ "${4:-1}" -eq 2 ]; then
+        double_click $((WX + $1)) $((WY + $2)) "$3" "${5:-1}"
+    else
+        remote click $((WX + $1)) $((WY + $2)) "${4:-1}" "${5:-1}"
+    fi
+}
+
+# pointer_presses PID: the time stamp, in milliseconds, of each button press
+# the program (process PID) was sent, one a line, as libwayland logs its
+# wl_pointer.button events (serial, time, button, state).
+pointer_presses() {
+    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, 1\)$/\2/p' \
+        "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
+}
+
+# double_click X Y PID BUTTON: two clicks at X,Y in the layout that reach the
+# program as one double click. mutter stamps each event as it handles it, so
+# on a busy machine it may stamp two clicks sent 60 ms apart further apart
+# than Qt's double-click interval (400 ms, its default with no desktop's
+# settings), and the program rightly sees two single clicks. What the
+# program was sent is read from its protocol log: two presses stamped too
+# far apart are no double click, and once they are past the interval the
+# clicks are sent again, a few times at most.
+double_click() {
+    local pid=$3 before try deadline stamps gap
+    for try in 1 2 3; do
+        before=$(pointer_presses "$pid" | wc -l)
+        remote click "$1" "$2" 2 "$4"
+        deadline=$((SECONDS + E2E_WAIT))
+        until [ "$(pointer_presses "$pid" | wc -l)" -ge $((before + 2)) ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent a double click's presses within $E2E_WAIT s"
+            sleep 0.05
+        done
+        mapfile -t stamps < <(pointer_presses "$pid" | tail -n +$((before + 1)))
+        gap=$((stamps[1] - stamps[0]))
+        [ "$gap" -ge 400 ] || return 0
+        note "mutter stamped the double click's presses $gap ms apart: two single clicks; clicking again"
+        # The next press must not make a double click with the last one.
+        sleep 0.5
+    done
+    fail "mutter stamped a double click's presses too far apart for one $try times"
 }
 
 move_to() {
