@@ -54,11 +54,12 @@ PYTHON
 wrestool -x --raw --type=24 "$exe" >"$work/manifest"
 for expected in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
     '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">True/PM</dpiAware>' \
+    '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
     '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>'; do
     grep -qF "$expected" "$work/manifest" || fail "the manifest lacks $expected"
 done
 [ "$(grep -c '<supportedOS Id=' "$work/manifest")" -eq 5 ] || fail "the manifest does not list 5 systems"
-echo "-- manifest: Common-Controls 6.0.0.0, True/PM, asInvoker, 5 systems"
+echo "-- manifest: Common-Controls 6.0.0.0, PerMonitorV2, asInvoker, 5 systems"
 
 # Type 14 is an icon group, whose entries list each image's size and depth.
 wrestool -l --type=14 "$exe" | grep -q -- "--name='MAINICON'" || fail "no icon group MAINICON"
