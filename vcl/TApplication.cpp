@@ -5,6 +5,7 @@
 #include "vcl/Exception.h"
 #include "vcl/MessageDialog.h"
 #include "vcl/PngIconEngine.h"
+#include "vcl/StartupMessages.h"
 #include "vcl/TForm.h"
 #include "vcl/WaylandPlatform.h"
 
@@ -13,114 +14,12 @@
 #include <QFileInfo>
 #include <QFont>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <mutex>
 #include <utility>
-#include <vector>
 
 TApplication *const Application = &TApplication::instance();
-
-namespace {
-
-// Without a display to connect to, Qt prints its platform plugins' warnings
-// and then aborts through qFatal: several lines about reinstalling, and a core
-// dump. While the application object is being built, its messages are held
-// back instead; a fatal one ends the program with status 1, and otherwise
-// they go on, in order, to whoever handled messages before. The end says in
-// one line that no display answered when that is what the platform said;
-// any other cause is Qt's to tell (a plugin missing, or one of its
-// libraries), so then its messages go on as they are, the fatal one too.
-class StartupMessages
-{
-public:
-    explicit StartupMessages(const char *invocation)
-    {
-        const char *slash = std::strrchr(invocation, '/');
-        programName = slash ? slash + 1 : invocation;
-        previous = qInstallMessageHandler(&StartupMessages::hold);
-    }
-
-    ~StartupMessages()
-    {
-        qInstallMessageHandler(previous);
-        const std::lock_guard lock(mutex);
-        passOn();
-    }
-
-    StartupMessages(const StartupMessages &) = delete;
-    StartupMessages &operator=(const StartupMessages &) = delete;
-
-private:
-    struct Held
-    {
-        QtMsgType type;
-        QByteArray file;
-        int line;
-        QByteArray function;
-        QByteArray category;
-        QString text;
-    };
-
-    // Qt tells an absent context field from an empty one.
-    static const char *orNull(const QByteArray &text)
-    {
-        return text.isNull() ? nullptr : text.constData();
-    }
-
-    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        const std::lock_guard lock(mutex);
-        if (type != QtFatalMsg) {
-            held.push_back({type, QByteArray(context.file), context.line,
-                QByteArray(context.function), QByteArray(context.category), text});
-            return;
-        }
-        if (std::any_of(held.cbegin(), held.cend(), &StartupMessages::saysNoDisplay)) {
-            std::fprintf(stderr, "%s: cannot connect to a display\n", programName);
-        } else {
-            passOn();
-            // As a critical message: the handler before would abort on a
-            // fatal one.
-            previous(QtCriticalMsg, context, text);
-        }
-        std::fflush(stderr);
-        // Nothing half-built may run its clean-up on the way out.
-        std::_Exit(1);
-    }
-
-    // What Qt's X11 and Wayland platforms say when no display server
-    // answers them.
-    static bool saysNoDisplay(const Held &message)
-    {
-        return (message.category == "qt.qpa.xcb"
-                   && message.text.startsWith(QLatin1String("could not connect to display")))
-            || message.text.startsWith(QLatin1String("Failed to create wl_display"));
-    }
-
-    // Hands the held messages to the handler before, in order; the caller
-    // holds the lock.
-    static void passOn()
-    {
-        for (const Held &message : held) {
-            const QMessageLogContext context(orNull(message.file), message.line,
-                orNull(message.function), orNull(message.category));
-            previous(message.type, context, message.text);
-        }
-        held.clear();
-    }
-
-    static inline const char *programName = "";
-    static inline QtMessageHandler previous = nullptr;
-    static inline std::mutex mutex;
-    static inline std::vector<Held> held;
-};
-
-} // namespace
 
 TApplication &TApplication::instance()
 {

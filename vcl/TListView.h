@@ -82,9 +82,6 @@ public:
     TPopupMenu *PopupMenu() const { return popupMenu; }
     void setPopupMenu(TPopupMenu *menu);
 
-    // The list's name is the name of the views that show its items.
-    void setAccessibleName(const QString &name);
-
     QString Hint() const { return hint; }
     void setHint(const QString &value) { hint = value; }
     bool ShowHint() const { return showHint; }
@@ -117,7 +114,7 @@ protected:
 
 private:
     template<typename View>
-    friend class Presentation;
+    friend class ItemsView;
     void displayHint(QWidget *over, const QPoint &globalPosition);
     void showPopupMenu(const QPoint &globalPosition);
     void dragLink(QWidget *source, int row);
