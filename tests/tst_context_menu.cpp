@@ -83,14 +83,12 @@ void TestContextMenu::contextMenuOnNoEntry()
     // would be shown before the request returns.
     QApplication::sendEvent(view->viewport(), &request);
     QVERIFY(form->ListView1->Selected());
-    QCOMPARE(form->PopupMenu1->menu(), nullptr);
-    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(shownMenu(), nullptr);
 
     // As a person makes it: the press on empty space first.
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
     QApplication::sendEvent(view->viewport(), &request);
-    QCOMPARE(form->PopupMenu1->menu(), nullptr);
-    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(shownMenu(), nullptr);
 }
 
 void TestContextMenu::shiftF10OpensTheMenu_data()
@@ -111,7 +109,7 @@ void TestContextMenu::shiftF10OpensTheMenu()
 
     // With nothing selected there is nothing for a menu to be about.
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
-    QCOMPARE(form->PopupMenu1->menu(), nullptr);
+    QCOMPARE(shownMenu(), nullptr);
 
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(view, Qt::Key_Down);
@@ -124,18 +122,18 @@ void TestContextMenu::shiftF10OpensTheMenu()
     // The menu key, as the platform reports it: a request from the keyboard.
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
     QApplication::sendEvent(view->viewport(), &request);
-    QTRY_VERIFY(form->PopupMenu1->menu());
-    QMenu *byMenuKey = form->PopupMenu1->menu();
+    QTRY_VERIFY(shownMenu());
+    QMenu *byMenuKey = shownMenu();
     const QPoint menuKeyAt = byMenuKey->pos();
     QStringList menuKeyItems;
     for (const QAction *action : byMenuKey->actions())
         menuKeyItems.append(action->text());
     byMenuKey->close();
-    QTRY_COMPARE(form->PopupMenu1->menu(), nullptr);
+    QTRY_COMPARE(shownMenu(), nullptr);
 
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_VERIFY(form->PopupMenu1->menu());
-    QMenu *byShiftF10 = form->PopupMenu1->menu();
+    QTRY_VERIFY(shownMenu());
+    QMenu *byShiftF10 = shownMenu();
     QCOMPARE(byShiftF10, byMenuKey);
     QCOMPARE(byShiftF10->pos(), menuKeyAt);
     QCOMPARE(byShiftF10->pos(), atEntry);

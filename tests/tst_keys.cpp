@@ -141,10 +141,9 @@ void TestKeys::leftAndRightKeepTheRow()
     QCOMPARE(
         QGuiApplication::clipboard()->text(), QStringLiteral("https://github.com/python/cpython"));
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_VERIFY(form->PopupMenu1->menu());
-    QCOMPARE(form->PopupMenu1->menu()->pos(),
-        view->viewport()->mapToGlobal(view->visualRect(entry).center()));
-    form->PopupMenu1->menu()->close();
+    QTRY_VERIFY(shownMenu());
+    QCOMPARE(shownMenu()->pos(), view->viewport()->mapToGlobal(view->visualRect(entry).center()));
+    shownMenu()->close();
     QTest::keyClick(view, Qt::Key_Enter);
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{"https://github.com/python/cpython"}});

@@ -172,13 +172,13 @@ void TestOpening::labelClickOpensDiscussion()
     QFETCH(QByteArray, target);
     const OpenerStandIn opener;
     QVERIFY(showForm());
-    form->Label1->setText(caption);
+    form->Label1->setCaption(caption);
 
     QTest::mouseClick(form->Label1, Qt::LeftButton, {}, QPoint(20, 6));
 
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{target}});
-    QCOMPARE(form->Label1->text(), caption);
+    QCOMPARE(form->Label1->Caption(), caption);
 }
 
 void TestOpening::labelKeys_data()

@@ -306,15 +306,15 @@ void TestVcl::autoSizeFollowsTheText()
     QWidget window;
     TLabel fresh(&window);
     fresh.setAutoSize(true);
-    fresh.setText(longer);
+    fresh.setCaption(longer);
     TLabel changed(&window);
-    changed.setText(QStringLiteral("Link"));
+    changed.setCaption(QStringLiteral("Link"));
     changed.setAutoSize(true);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QSize shortSize = changed.size();
 
-    changed.setText(longer);
+    changed.setCaption(longer);
     QVERIFY(changed.width() > shortSize.width());
     QCOMPARE(changed.size(), fresh.size());
 }

@@ -132,7 +132,7 @@ void TForm1::Label1MouseLeave(QObject *Sender)
 void TForm1::Label1Click(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    ShellOpen(Label1->text().remove(QStringLiteral("Link: ")));
+    ShellOpen(Label1->Caption().remove(QStringLiteral("Link: ")));
 }
 
 void TForm1::OpenLink1Click(QObject *Sender)

@@ -64,5 +64,6 @@ private:
 extern TForm1 *Form1;
 
 // Replaces the content of Strings with the lines of the catalogue embedded in
-// the executable. Throws EResNotFound when the executable carries none.
+// the executable, and returns true: a failure is thrown, never returned
+// (EResNotFound when the executable carries no catalogue).
 bool LoadCatalogStrings(TStringList &Strings);

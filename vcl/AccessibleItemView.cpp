@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/AccessibleItemView.h"
 
+#include "vcl/AccessibleFactory.h"
+#include "vcl/TListView.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -215,6 +218,14 @@ int AccessibleItemView::childNumber(int row, int column) const
 QAccessible::Role AccessibleItemView::role() const
 {
     return qobject_cast<QTableView *>(view()) ? QAccessible::Table : QAccessible::List;
+}
+
+QString AccessibleItemView::text(QAccessible::Text t) const
+{
+    const QString own = QAccessibleWidget::text(t);
+    if (t != QAccessible::Name || !own.isEmpty() || !view()->parentWidget())
+        return own;
+    return view()->parentWidget()->accessibleName();
 }
 
 QList<int> AccessibleItemView::shownColumns() const
@@ -460,4 +471,19 @@ void AccessibleItemView::modelChange(QAccessibleTableModelChangeEvent *event)
         moved.insert({row, it.key().second}, it.value());
     }
     items = moved;
+}
+
+namespace {
+
+QAccessibleInterface *accessibleItemView(QAbstractItemView *view)
+{
+    return qobject_cast<TListView *>(view->parentWidget()) ? new AccessibleItemView(view) : nullptr;
+}
+
+} // namespace
+
+void installItemViewAccessibility()
+{
+    installAccessibleFactory<QTableView, accessibleItemView>();
+    installAccessibleFactory<QListView, accessibleItemView>();
 }

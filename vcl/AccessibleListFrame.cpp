@@ -2,25 +2,12 @@
 #include "vcl/AccessibleListFrame.h"
 
 #include "vcl/AccessibleFactory.h"
-#include "vcl/AccessibleItemView.h"
 #include "vcl/TListView.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
 namespace {
-
-// The views that present a list's items, to assistive technology.
-QAccessibleInterface *accessiblePresentation(const QString &className, QObject *object)
-{
-    auto *view = qobject_cast<QAbstractItemView *>(object);
-    if (view
-        && (className == QLatin1String("QTableView") || className == QLatin1String("QListView"))
-        && qobject_cast<TListView *>(view->parentWidget())) {
-        return new AccessibleItemView(view);
-    }
-    return nullptr;
-}
 
 // The list itself, to assistive technology: an unnamed frame around the one
 // view that shows its items. The view carries the list's name and takes the
@@ -31,6 +18,13 @@ public:
     explicit AccessibleListFrame(TListView *list)
         : QAccessibleWidget(list, QAccessible::Client)
     {
+    }
+
+    // The list's name is told by the view, which has the focus: told by the
+    // frame too, a screen reader would read it twice.
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
@@ -60,17 +54,14 @@ private:
     QAbstractItemView *shown() const { return static_cast<TListView *>(widget())->view(); }
 };
 
-QAccessibleInterface *accessibleList(const QString &className, QObject *object)
+QAccessibleInterface *accessibleList(TListView *list)
 {
-    if (className == QLatin1String("TListView") && object->isWidgetType())
-        return new AccessibleListFrame(static_cast<TListView *>(object));
-    return nullptr;
+    return new AccessibleListFrame(list);
 }
 
 } // namespace
 
 void installListViewAccessibility()
 {
-    installAccessibleFactory<accessiblePresentation>();
-    installAccessibleFactory<accessibleList>();
+    installAccessibleFactory<TListView, accessibleList>();
 }

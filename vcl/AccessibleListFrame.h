@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Makes a list view readable to assistive technology: the list itself as an
-// unnamed frame around the one view that shows its items, and each of those
-// views as an AccessibleItemView. Called by every list as it is made; the
-// factories are installed once.
+// Makes a list view readable to assistive technology as an unnamed frame
+// around the one view that shows its items. Called by every list as it is
+// made; the factory is installed once.
 void installListViewAccessibility();

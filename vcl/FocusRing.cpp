@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/FocusRing.h"
 
+#include <QEvent>
 #include <QFocusFrame>
 
 FocusRing::FocusRing(QWidget *control)
     : control(control)
 {
+    control->installEventFilter(this);
 }
 
 FocusRing::~FocusRing()
@@ -13,15 +15,14 @@ FocusRing::~FocusRing()
     delete frame;
 }
 
-void FocusRing::show()
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!frame)
-        frame = new QFocusFrame(control);
-    frame->setWidget(control);
-}
-
-void FocusRing::hide()
-{
-    if (frame)
+    if (watched == control && event->type() == QEvent::FocusIn) {
+        if (!frame)
+            frame = new QFocusFrame(control);
+        frame->setWidget(control);
+    } else if (watched == control && event->type() == QEvent::FocusOut && frame) {
         frame->setWidget(nullptr);
+    }
+    return false;
 }

@@ -68,11 +68,9 @@ private:
     TComboBox *chooser() const { return static_cast<TComboBox *>(widget()); }
 };
 
-QAccessibleInterface *accessibleChooser(const QString &className, QObject *object)
+QAccessibleInterface *accessibleChooser(TComboBox *chooser)
 {
-    if (className == QLatin1String("TComboBox") && object->isWidgetType())
-        return new AccessibleChooser(static_cast<TComboBox *>(object));
-    return nullptr;
+    return new AccessibleChooser(chooser);
 }
 
 } // namespace
@@ -80,7 +78,7 @@ QAccessibleInterface *accessibleChooser(const QString &className, QObject *objec
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    installAccessibleFactory<accessibleChooser>();
+    installAccessibleFactory<TComboBox, accessibleChooser>();
     connect(this, &QComboBox::currentIndexChanged, this, &TComboBox::followPick);
     connect(this, &QComboBox::activated, this, [this] {
         OnChange(this);
@@ -124,19 +122,4 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
     const bool typed = !event->text().isEmpty() && event->text().front().isPrint();
     const QSignalBlocker quiet(typed && !view()->isVisible() ? view()->selectionModel() : nullptr);
     QComboBox::keyPressEvent(event);
-}
-
-void TComboBox::focusInEvent(QFocusEvent *event)
-{
-    QComboBox::focusInEvent(event);
-    // The style's own cue is a change of colour in a one-pixel border, too
-    // faint to find the focus by; the frame is drawn around the chooser, on
-    // its parent, as a focused label's is.
-    focusRing.show();
-}
-
-void TComboBox::focusOutEvent(QFocusEvent *event)
-{
-    QComboBox::focusOutEvent(event);
-    focusRing.hide();
 }

@@ -23,14 +23,14 @@ public:
     void setOnChange(const QString &handler) { OnChange.bindByName(this, handler); }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void followPick(int index);
     void announcePick();
 
-    // Lives on the chooser's parent, beside it.
+    // The style's own cue is a change of colour in a one-pixel border, too
+    // faint to find the focus by; the frame is drawn around the chooser, on
+    // its parent, as a focused label's is.
     FocusRing focusRing {this};
 };

@@ -15,13 +15,9 @@
 namespace {
 
 // A form on its own is a window to assistive technology, not a pane.
-QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+QAccessibleInterface *accessibleForm(TForm *form)
 {
-    if (className == QLatin1String("TForm") && object->isWidgetType()
-        && static_cast<QWidget *>(object)->isWindow()) {
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    }
-    return nullptr;
+    return form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
 } // namespace
@@ -29,7 +25,7 @@ QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
-    installAccessibleFactory<accessibleForm>();
+    installAccessibleFactory<TForm, accessibleForm>();
 }
 
 void TForm::DoCreate()

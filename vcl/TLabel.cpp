@@ -65,11 +65,9 @@ private:
     bool isLink() const { return label()->OnClick.isBound(); }
 };
 
-QAccessibleInterface *accessibleLabel(const QString &className, QObject *object)
+QAccessibleInterface *accessibleLabel(TLabel *label)
 {
-    if (className == QLatin1String("TLabel") && object->isWidgetType())
-        return new AccessibleLabel(static_cast<TLabel *>(object));
-    return nullptr;
+    return new AccessibleLabel(label);
 }
 
 TShiftState shiftState(const QMouseEvent *event)
@@ -91,7 +89,7 @@ TShiftState shiftState(const QMouseEvent *event)
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
 {
-    installAccessibleFactory<accessibleLabel>();
+    installAccessibleFactory<TLabel, accessibleLabel>();
     // Movement is reported with no button held, too.
     setMouseTracking(true);
 }
@@ -155,9 +153,9 @@ void TLabel::setAutoSize(bool value)
     fitText();
 }
 
-void TLabel::setText(const QString &text)
+void TLabel::setCaption(const QString &value)
 {
-    QLabel::setText(text);
+    setText(value);
     fitText();
 }
 
@@ -200,20 +198,6 @@ void TLabel::keyPressEvent(QKeyEvent *event)
     default:
         QLabel::keyPressEvent(event);
     }
-}
-
-void TLabel::focusInEvent(QFocusEvent *event)
-{
-    QLabel::focusInEvent(event);
-    // A label is sized to its text and has no room for a focus frame inside
-    // it: the frame is drawn around it, on its parent.
-    focusRing.show();
-}
-
-void TLabel::focusOutEvent(QFocusEvent *event)
-{
-    QLabel::focusOutEvent(event);
-    focusRing.hide();
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -24,8 +24,9 @@ public:
 
     bool AutoSize() const { return autoSize; }
     void setAutoSize(bool value);
-    // With AutoSize, the label takes the new text's size.
-    void setText(const QString &text);
+    // The text shown; with AutoSize, the label takes a new caption's size.
+    QString Caption() const { return text(); }
+    void setCaption(const QString &value);
 
     TCursor Cursor() const { return cursorShape; }
     using QLabel::setCursor;
@@ -47,8 +48,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -59,6 +58,7 @@ private:
     bool autoSize = false;
     TCursor cursorShape = crDefault;
     bool pressed = false;
-    // Lives on the label's parent, beside it.
+    // A label is sized to its text and has no room for a focus frame inside
+    // it: the frame is drawn around it, on its parent.
     FocusRing focusRing {this};
 };

@@ -10,11 +10,9 @@ namespace {
 
 // A panel only groups the controls on it: to assistive technology a pane,
 // not the frame Qt makes of any QFrame, which readers take for a window.
-QAccessibleInterface *accessiblePanel(const QString &className, QObject *object)
+QAccessibleInterface *accessiblePanel(TPanel *panel)
 {
-    if (className == QLatin1String("TPanel") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
-    return nullptr;
+    return new QAccessibleWidget(panel, QAccessible::Pane);
 }
 
 } // namespace
@@ -22,5 +20,5 @@ QAccessibleInterface *accessiblePanel(const QString &className, QObject *object)
 TPanel::TPanel(QWidget *parent)
     : QFrame(parent)
 {
-    installAccessibleFactory<accessiblePanel>();
+    installAccessibleFactory<TPanel, accessiblePanel>();
 }

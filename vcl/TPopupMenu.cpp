@@ -42,8 +42,3 @@ void TPopupMenu::Popup(int X, int Y)
     // other part of the window.
     popup->popup(QPoint(X, Y));
 }
-
-QMenu *TPopupMenu::menu() const
-{
-    return popup && popup->isVisible() ? popup : nullptr;
-}

@@ -37,9 +37,6 @@ public:
     // Shows the menu at the given point of the screen and returns at once.
     void Popup(int X, int Y);
 
-    // The menu while it is shown, or null.
-    QMenu *menu() const;
-
 private:
     QList<TMenuItem *> items;
     QMenu *popup = nullptr;

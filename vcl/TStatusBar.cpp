@@ -34,11 +34,9 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 };
 
-QAccessibleInterface *accessibleStatusBar(const QString &className, QObject *object)
+QAccessibleInterface *accessibleStatusBar(TStatusBar *bar)
 {
-    if (className == QLatin1String("TStatusBar") && object->isWidgetType())
-        return new AccessibleStatusBar(static_cast<TStatusBar *>(object));
-    return nullptr;
+    return new AccessibleStatusBar(bar);
 }
 
 } // namespace
@@ -47,7 +45,7 @@ TStatusBar::TStatusBar(QWidget *parent)
     : QStatusBar(parent)
     , panel(new QLabel(this))
 {
-    installAccessibleFactory<accessibleStatusBar>();
+    installAccessibleFactory<TStatusBar, accessibleStatusBar>();
     addWidget(panel, 1);
 }
 

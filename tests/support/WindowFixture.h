@@ -108,6 +108,12 @@ inline void pickWithKeyboard(TComboBox *chooser, int index)
         QTest::keyClick(chooser, chooser->ItemIndex() < index ? Qt::Key_Down : Qt::Key_Up);
 }
 
+// The menu shown, or null: an open menu is the application's active popup.
+inline QMenu *shownMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
 // Right-clicks the entry in row, as a person would; the menu that shows, or
 // null when none does.
 inline QMenu *rightClickEntry(TForm1 *form, int row)
@@ -120,9 +126,9 @@ inline QMenu *rightClickEntry(TForm1 *form, int row)
     // The platform asks for the menu after the click; the test does it here.
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &request);
-    if (!QTest::qWaitFor([form] { return form->PopupMenu1->menu() != nullptr; }))
+    if (!QTest::qWaitFor([] { return shownMenu() != nullptr; }))
         return nullptr;
-    return form->PopupMenu1->menu();
+    return shownMenu();
 }
 
 // Clicks the menu's item of that text once the pointer has travelled to it
