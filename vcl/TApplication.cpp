@@ -93,8 +93,9 @@ int TApplication::Run()
     // it, its event thread leaves without cancelling that read; its
     // frame-callback thread then waits for that read for ever, in
     // wl_display_read_events, and the main thread for that thread. The
-    // window is closed and nothing is kept, so on Wayland the program ends
-    // here, before anything is taken down.
+    // program keeps nothing, and the compositor takes its window away as it
+    // ends (TForm::closeEvent left it standing), so on Wayland the program
+    // ends here, before anything is taken down.
     if (isWaylandPlatform(QGuiApplication::platformName())) {
         std::fflush(nullptr);
         std::_Exit(status);

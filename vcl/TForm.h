@@ -51,6 +51,8 @@ private:
     TPosition position = poDesigned;
     bool placed = false;
     bool placedWithFrame = false;
-    // Set on the application's main window, whose close ends the program.
+    // Set on the application's main window. Its close ends the event loop,
+    // as any last window's does; on Wayland it also ends that loop itself
+    // and leaves the window standing (closeEvent).
     bool endsProgram = false;
 };

@@ -11,7 +11,8 @@
 namespace {
 
 // A label as assistive technology sees it: static text, or a link when it
-// reacts to clicks, whose one action is the click.
+// reacts to clicks, whose first action, the default, is the click (after it
+// comes Qt's own focus action, as the label takes the focus).
 class AccessibleLabel : public QAccessibleWidget
 {
 public:
