@@ -36,15 +36,15 @@ private:
 // elsewhere is copied. Records and characters each live in blocks of their
 // own, one allocation for many instead of one a record; blocks never move.
 //
-// A record is the address of its first entry, or null while it has no text.
+// A record is the address of its count, or null while it has no text.
 // It stays where it is until a text is added to it where it cannot grow in
 // place (it is not the last record), which hands back its new address, or
 // until the store is compacted.
 class TextStore
 {
 public:
-    // Some 5,000 records of two texts a block, or the characters of some 700
-    // catalogue lines.
+    // Some 2,300 records of two texts a block (fourteen characters each), or
+    // the characters of some 700 catalogue lines.
     static constexpr qsizetype blockSize = 32 * 1024;
 
     TextStore();
