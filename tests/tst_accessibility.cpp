@@ -110,7 +110,7 @@ private Q_SLOTS:
     void firstKeyOntoTheCurrentEntryIsAnnounced_data();
     void firstKeyOntoTheCurrentEntryIsAnnounced();
     void objectsEndWithTheirEntries();
-    void objectsMoveWithTheirRows();
+    void objectsLastTillTheListIsCleared();
     void reportReadsTheLinkOnce();
     void chooserAnnouncesEveryPick_data();
     void chooserAnnouncesEveryPick();
@@ -268,38 +268,33 @@ void TestAccessibility::objectsEndWithTheirEntries()
         view->tableInterface()->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("Other 2"));
 }
 
-void TestAccessibility::objectsMoveWithTheirRows()
+void TestAccessibility::objectsLastTillTheListIsCleared()
 {
+    // The views tell of their model's changes while a reader listens.
+    const Listening listening;
     ListFixture fixture;
     TListView &list = fixture.list;
-    QVERIFY(fixture.showFilled(6));
-    QAbstractItemView *shown = list.view();
-    QAccessibleInterface *view = accessible(shown);
-    QAccessibleTableInterface *table = view->tableInterface();
+    QVERIFY(fixture.showFilled(3));
+    QAccessibleTableInterface *table = accessible(list.view())->tableInterface();
     const QAccessible::Id third = QAccessible::uniqueId(table->cellAt(2, 0));
-    const QAccessible::Id fourth = QAccessible::uniqueId(table->cellAt(3, 0));
-    const auto change
-        = [&](QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last) {
-              QAccessibleTableModelChangeEvent event(shown, type);
-              event.setFirstRow(first);
-              event.setLastRow(last);
-              table->modelChange(&event);
-          };
 
-    // Two rows come before it: the object of the third row is the fifth's.
-    change(QAccessibleTableModelChangeEvent::RowsInserted, 0, 1);
-    QCOMPARE(QAccessible::uniqueId(table->cellAt(4, 0)), third);
-    QCOMPARE(table->cellAt(4, 0)->tableCellInterface()->rowIndex(), 4);
-    QCOMPARE(view->indexOfChild(table->cellAt(4, 0)), 2 + 4 * 2);
-    // They go again, and so does its neighbour's row.
-    change(QAccessibleTableModelChangeEvent::RowsRemoved, 0, 1);
+    // Entries added at the end, as the list takes them, once the views know
+    // of them: the third entry's object still stands for it, and the new
+    // rows read their own entries.
+    fill(list, 5);
+    QTRY_COMPARE(list.view()->model()->rowCount(), 8);
     QCOMPARE(QAccessible::uniqueId(table->cellAt(2, 0)), third);
-    change(QAccessibleTableModelChangeEvent::RowsRemoved, 3, 3);
-    QCOMPARE(QAccessible::accessibleInterface(fourth), nullptr);
-    QCOMPARE(QAccessible::uniqueId(table->cellAt(2, 0)), third);
-    // A reset ends every object handed out.
-    change(QAccessibleTableModelChangeEvent::ModelReset, -1, -1);
+    QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("Entry 2"));
+    QCOMPARE(table->cellAt(7, 0)->text(QAccessible::Name), QStringLiteral("Entry 4"));
+    QCOMPARE(table->rowCount(), 8);
+
+    // Cleared and filled again: no object of the old entries is left to
+    // read out a new one.
+    list.Clear();
     QCOMPARE(QAccessible::accessibleInterface(third), nullptr);
+    fill(list, 3);
+    QTRY_COMPARE(list.view()->model()->rowCount(), 3);
+    QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("Entry 2"));
 }
 
 void TestAccessibility::reportReadsTheLinkOnce()

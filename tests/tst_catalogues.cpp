@@ -39,7 +39,11 @@ void TestCatalogues::listShowsEveryEntry()
     const QAbstractItemModel *model = list->view()->model();
     const auto *pictures = qobject_cast<ImageListDelegate *>(list->view()->itemDelegate());
     QVERIFY(pictures);
-    const QImage programIcon = Application->Icon().pixmap(16, 16).toImage();
+    // The program's 16-pixel picture, as the build rendered it from the
+    // icon's drawing.
+    const QImage programIcon = QImage(QStringLiteral(":/ICON/MAINICON/16.png"), "png")
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!programIcon.isNull());
     QCOMPARE(model->rowCount(), 28);
     for (int row = 0; row < model->rowCount(); ++row) {
         QCOMPARE(list->Items->Item(row)->ImageIndex(), 0);
@@ -49,7 +53,8 @@ void TestCatalogues::listShowsEveryEntry()
         const QIcon icon = pictures->icon(model->index(row, 0));
         QVERIFY(!icon.isNull());
         QVERIFY(!icon.pixmap(16, 16).isNull());
-        QCOMPARE(icon.pixmap(16, 16).toImage(), programIcon);
+        QCOMPARE(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            programIcon);
     }
 }
 

@@ -214,12 +214,6 @@ void TestOpening::labelDoubleClickOpensOnce()
 {
     const OpenerStandIn opener;
     QVERIFY(showForm());
-    // Counted where the label raises its click, as the clicks happen.
-    int clicks = 0;
-    form->Label1->OnClick.bind([&](QObject *Sender) {
-        ++clicks;
-        form->Label1Click(Sender);
-    });
 
     // A double-click as the mouse makes it: press, release, the second press
     // reported as a double-click, release.
@@ -229,7 +223,8 @@ void TestOpening::labelDoubleClickOpensOnce()
     QTest::mouseDClick(form->Label1, Qt::LeftButton, {}, at);
     QTest::mouseRelease(form->Label1, Qt::LeftButton, {}, at);
 
-    QCOMPARE(clicks, 1);
+    // Every open is started as its click is handled: once the stand-ins
+    // started by then have finished, a second open would be on record.
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
 }

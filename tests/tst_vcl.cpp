@@ -147,11 +147,14 @@ void TestVcl::handlerExceptionIsShown()
 
     QCOMPARE(handled, 2);
     QCOMPARE(messages.requests.size(), 2);
-    const MessageDialog::Request &shown = messages.requests.first();
-    QCOMPARE(shown.text, text);
-    QCOMPARE(shown.caption, Application->Title());
-    QCOMPARE(shown.icon, QMessageBox::Critical);
-    QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // Each in a box of its own, captioned with the program's name: this
+    // executable's, tst_vcl, with its first letter made capital.
+    for (const MessageDialog::Request &shown : std::as_const(messages.requests)) {
+        QCOMPARE(shown.text, text);
+        QCOMPARE(shown.caption, QStringLiteral("Tst_vcl"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
     QCOMPARE(chooser.ItemIndex(), 0);
 }
 
@@ -211,7 +214,7 @@ void TestVcl::windowThatCannotBeMadeEndsTheRun()
     QCOMPARE(messages.requests.size(), 1);
     const MessageDialog::Request &shown = messages.requests.first();
     QCOMPARE(shown.text, text);
-    QCOMPARE(shown.caption, Application->Title());
+    QCOMPARE(shown.caption, QStringLiteral("Tst_vcl"));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // The program ends there, a failure.

@@ -29,7 +29,6 @@ public:
     // The view, or null once it is gone or going: by the time a view's
     // destruction ends its objects, it is an item view no longer.
     QAbstractItemView *view() const { return qobject_cast<QAbstractItemView *>(viewObject.data()); }
-    void moveToRow(int to) { row = to; }
 
     bool isValid() const override
     {
@@ -437,40 +436,15 @@ bool AccessibleItemView::unselectColumn(int)
 
 void AccessibleItemView::modelChange(QAccessibleTableModelChangeEvent *event)
 {
-    // An object handed out stands for its entry: rows inserted or removed
-    // before it move it along, a removal of its own row or a reset ends it,
-    // so that it never reads out another entry's text.
+    // An object handed out stands for its entry. A list's entries come at
+    // its end, which moves none of them, and go all at once; any other
+    // change ends every object handed out, so that none reads out another
+    // entry's text.
     using Change = QAccessibleTableModelChangeEvent;
-    const int first = event->firstRow();
-    const int count = event->lastRow() - first + 1;
-    switch (event->modelChangeType()) {
-    case Change::DataChanged:
-        return;
-    case Change::RowsInserted:
-    case Change::RowsRemoved:
-        if (first >= 0 && count > 0)
-            break;
-        [[fallthrough]];
-    default:
+    const Change::ModelChangeType change = event->modelChangeType();
+    const bool appended = change == Change::RowsInserted && event->lastRow() == rowCount() - 1;
+    if (change != Change::DataChanged && !appended)
         dropItems();
-        return;
-    }
-    const bool inserted = event->modelChangeType() == Change::RowsInserted;
-    QHash<QPair<int, int>, QAccessible::Id> moved;
-    for (auto it = items.cbegin(); it != items.cend(); ++it) {
-        int row = it.key().first;
-        if (row >= first && row != CaptionRow) {
-            if (!inserted && row < first + count) {
-                QAccessible::deleteAccessibleInterface(it.value());
-                continue;
-            }
-            row += inserted ? count : -count;
-            static_cast<AccessibleItem *>(QAccessible::accessibleInterface(it.value()))
-                ->moveToRow(row);
-        }
-        moved.insert({row, it.key().second}, it.value());
-    }
-    items = moved;
 }
 
 namespace {
