@@ -148,10 +148,10 @@ void TestVcl::handlerExceptionIsShown()
     QCOMPARE(handled, 2);
     QCOMPARE(messages.requests.size(), 2);
     // Each in a box of its own, captioned with the program's name: this
-    // executable's, tst_vcl, with its first letter made capital.
+    // executable's, tst_vcl.
     for (const MessageDialog::Request &shown : std::as_const(messages.requests)) {
         QCOMPARE(shown.text, text);
-        QCOMPARE(shown.caption, QStringLiteral("Tst_vcl"));
+        QCOMPARE(shown.caption, QStringLiteral("tst_vcl"));
         QCOMPARE(shown.icon, QMessageBox::Critical);
         QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
@@ -214,7 +214,7 @@ void TestVcl::windowThatCannotBeMadeEndsTheRun()
     QCOMPARE(messages.requests.size(), 1);
     const MessageDialog::Request &shown = messages.requests.first();
     QCOMPARE(shown.text, text);
-    QCOMPARE(shown.caption, QStringLiteral("Tst_vcl"));
+    QCOMPARE(shown.caption, QStringLiteral("tst_vcl"));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // The program ends there, a failure.

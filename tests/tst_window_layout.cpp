@@ -107,7 +107,8 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Report"));
 
     QCOMPARE(form->StatusBar1->PanelWidth(), 50);
-    QVERIFY(!form->StatusBar1->PanelText().isEmpty());
+    QCOMPARE(form->StatusBar1->PanelText(),
+        QStringLiteral("Quorvane, made by the Quorvane contributors"));
 
     QCOMPARE(form->ImageList1->size(), QSize(16, 16));
     QCOMPARE(form->ImageList1->Count(), 1);
