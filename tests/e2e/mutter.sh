@@ -249,50 +249,50 @@ click_at() {
     fi
 }
 
-# pointer_presses PID: the time stamp, in milliseconds, of each button press
-# the program (process PID) was sent, one a line, as libwayland logs its
-# wl_pointer.button events (serial, time, button, state).
-pointer_presses() {
-    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, 1\)$/\2/p' \
+# pointer_buttons PID: the time stamp, in milliseconds, and the state (1
+# pressed, 0 released) of each button event the program (process PID) was
+# sent, one a line, as libwayland logs its wl_pointer.button events
+# (serial, time, button, state).
+pointer_buttons() {
+    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, ([01])\)$/\2 \3/p' \
         "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
 }
 
 # double_click X Y PID BUTTON: two clicks at X,Y in the layout that reach the
-# program as one double click. mutter stamps each event as it handles it, so
-# on a busy machine it may stamp two clicks sent 60 ms apart further apart
-# than Qt's double-click interval (400 ms, its default with no desktop's
-# settings), and the program rightly sees two single clicks. What the
-# program was sent is read from its protocol log: two presses stamped too
-# far apart are no double click, and once they are past the interval the
-# clicks are sent again, a few times at most.
+# program as a hand's double click: press, release and press each stamped
+# after the one before, the presses less than Qt's double-click interval
+# apart (400 ms, its default with no desktop's settings). mutter stamps each
+# event as it handles it: on a busy machine it may take the events of both
+# clicks in one go, with one stamp, which no hand makes (Qt 6.11 sees no
+# double click in them), or stamp them further apart than the interval.
+# What the program was sent is read from its protocol log; when it was no
+# double click, the clicks are sent again, once the interval has passed, a
+# few times at most.
 double_click() {
-    local pid=$3 before try deadline stamps gap
-    for try in 1 2 3; do
-        before=$(pointer_presses "$pid" | wc -l)
+    local pid=$3 before try deadline stamps states
+    for try in 1 2 3 4 5; do
+        before=$(pointer_buttons "$pid" | wc -l)
         remote click "$1" "$2" 2 "$4"
         deadline=$((SECONDS + E2E_WAIT))
-        until [ "$(pointer_presses "$pid" | wc -l)" -ge $((before + 2)) ]; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent a double click's presses within $E2E_WAIT s"
+        until [ "$(pointer_buttons "$pid" | wc -l)" -ge $((before + 4)) ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent a double click's four button events within $E2E_WAIT s"
             sleep 0.05
         done
-        mapfile -t stamps < <(pointer_presses "$pid" | tail -n +$((before + 1)))
-        gap=$((stamps[1] - stamps[0]))
-        [ "$gap" -ge 400 ] || return 0
-        note "mutter stamped the double click's presses $gap ms apart: two single clicks; clicking again"
+        stamps=() states=
+        while read -r stamp state; do
+            stamps+=("$stamp")
+            states+=$state
+        done < <(pointer_buttons "$pid" | tail -n +$((before + 1)) | head -n 3)
+        [ "$states" = 101 ] || fail "the program was sent button states $states, not press, release, press"
+        if [ "${stamps[0]}" -lt "${stamps[1]}" ] && [ "${stamps[1]}" -lt "${stamps[2]}" ] \
+            && [ $((stamps[2] - stamps[0])) -lt 400 ]; then
+            return 0
+        fi
+        note "mutter stamped the double click's press, release and press ${stamps[*]}: no hand's double click; clicking again"
         # The next press must not make a double click with the last one.
         sleep 0.5
     done
-    fail "mutter stamped a double click's presses too far apart for one $try times"
-}
-
-move_to() {
-    read_geometry "$3"
-    remote move $((WX + $1)) $((WY + $2))
-}
-
-drag_to() {
-    read_geometry "$3"
-    remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
+    fail "mutter stamped no double click as a hand makes it in $try tries"
 }
 
 # The screen's corner: mutter places a window away from it.

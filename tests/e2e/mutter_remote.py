@@ -98,12 +98,13 @@ class Session:
         self.node = parameters.unpack()[0]
 
     def notify(self, method, signature, *arguments):
-        # Sent without waiting for mutter's answer: mutter stamps each event
-        # with the time it handles it, so a wait for each answer on a busy
-        # machine would stretch a double click's clicks apart, past the
-        # interval that makes them one, or hold a key long enough to repeat.
-        # Messages on one connection arrive in the order sent; settle()
-        # collects the answers once the command is done.
+        # Sent without waiting for mutter's answer, which settle() collects:
+        # mutter stamps each event with the time it handles it, so a wait
+        # for each answer on a busy machine could hold a key long enough to
+        # repeat. Messages on one connection arrive in the order sent. A
+        # command whose events must each be handled before the next (a
+        # click's, a drag's) settles after each, and the tests read the
+        # stamps the program was sent.
         self.unanswered += 1
         self.bus.call(REMOTE, self.remote, REMOTE + ".Session", method,
                       GLib.Variant(signature, arguments), None, Gio.DBusCallFlags.NONE, 10000,
@@ -141,13 +142,18 @@ class Session:
         self.notify("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))
 
     def click(self, x, y, count, button):
+        # Each button event once mutter has handled the one before: events it
+        # takes in one go get one time stamp, which no hand makes, and Qt
+        # 6.11 sees no double click in a press, a release and a press of one
+        # stamp. The tests read what stamps the program was sent.
         self.move(x, y)
+        self.settle()
         time.sleep(0.1)
         for _ in range(count):
-            self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], True)
-            time.sleep(HOLD)
-            self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], False)
-            time.sleep(HOLD)
+            for pressed in (True, False):
+                self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], pressed)
+                self.settle()
+                time.sleep(HOLD)
 
     def drag(self, x, y, to_x, to_y):
         # Each step once mutter has taken the one before: the program starts
