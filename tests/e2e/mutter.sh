@@ -249,50 +249,50 @@ click_at() {
     fi
 }
 
-# pointer_buttons PID: the time stamp, in milliseconds, and the state (1
-# pressed, 0 released) of each button event the program (process PID) was
-# sent, one a line, as libwayland logs its wl_pointer.button events
-# (serial, time, button, state).
+# pointer_buttons PID: the time stamp, in milliseconds, of each button event
+# the program (process PID) was sent, one a line, as libwayland logs its
+# wl_pointer.button events (serial, time, button, state).
 pointer_buttons() {
-    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, ([01])\)$/\2 \3/p' \
+    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, [01]\)$/\2/p' \
         "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
 }
 
-# double_click X Y PID BUTTON: two clicks at X,Y in the layout that reach the
-# program as a hand's double click: press, release and press each stamped
-# after the one before, the presses less than Qt's double-click interval
-# apart (400 ms, its default with no desktop's settings). mutter stamps each
-# event as it handles it: on a busy machine it may take the events of both
-# clicks in one go, with one stamp, which no hand makes (Qt 6.11 sees no
-# double click in them), or stamp them further apart than the interval.
-# What the program was sent is read from its protocol log; when it was no
-# double click, the clicks are sent again, once the interval has passed, a
-# few times at most.
+# double_click X Y PID BUTTON: a double click at X,Y in the layout, as a hand
+# makes it. mutter stamps an event as it passes it on, and on a busy machine
+# it passed a double click's press, release and press on at once, with one
+# stamp, which no hand makes and in which Qt 6.11 saw no double click. So the
+# first press goes alone, and the rest once the program's protocol log shows
+# it arrived. Should mutter then stamp the two presses further apart than
+# Qt's double-click interval (400 ms, its default with no desktop's
+# settings), the program rightly saw two single clicks: the double click is
+# made again, once the interval has passed, a few times at most.
 double_click() {
-    local pid=$3 before try deadline stamps states
-    for try in 1 2 3 4 5; do
+    local pid=$3 try before deadline stamps gap
+    remote move "$1" "$2"
+    sleep 0.1
+    for try in 1 2 3; do
         before=$(pointer_buttons "$pid" | wc -l)
-        remote click "$1" "$2" 2 "$4"
+        remote button "$4" 1
         deadline=$((SECONDS + E2E_WAIT))
-        until [ "$(pointer_buttons "$pid" | wc -l)" -ge $((before + 4)) ]; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent a double click's four button events within $E2E_WAIT s"
-            sleep 0.05
+        until [ "$(pointer_buttons "$pid" | wc -l)" -gt "$before" ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's first press within $E2E_WAIT s"
+            sleep 0.02
         done
-        stamps=() states=
-        while read -r stamp state; do
-            stamps+=("$stamp")
-            states+=$state
-        done < <(pointer_buttons "$pid" | tail -n +$((before + 1)) | head -n 3)
-        [ "$states" = 101 ] || fail "the program was sent button states $states, not press, release, press"
-        if [ "${stamps[0]}" -lt "${stamps[1]}" ] && [ "${stamps[1]}" -lt "${stamps[2]}" ] \
-            && [ $((stamps[2] - stamps[0])) -lt 400 ]; then
-            return 0
-        fi
-        note "mutter stamped the double click's press, release and press ${stamps[*]}: no hand's double click; clicking again"
+        sleep 0.03
+        remote button "$4" 0
+        remote click "$1" "$2" 1 "$4"
+        until [ "$(pointer_buttons "$pid" | wc -l)" -ge $((before + 4)) ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's second click within $E2E_WAIT s"
+            sleep 0.02
+        done
+        mapfile -t stamps < <(pointer_buttons "$pid" | tail -n +$((before + 1)))
+        gap=$((stamps[2] - stamps[0]))
+        [ "$gap" -ge 400 ] || return 0
+        note "mutter stamped the double click's presses $gap ms apart: two single clicks; clicking again"
         # The next press must not make a double click with the last one.
         sleep 0.5
     done
-    fail "mutter stamped no double click as a hand makes it in $try tries"
+    fail "mutter stamped a double click's presses too far apart for one $try times"
 }
 
 # The screen's corner: mutter places a window away from it.

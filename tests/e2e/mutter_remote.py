@@ -17,6 +17,8 @@ line, and answers each with one line on the FIFO DIR/answers: "ok" or
                              name); a chord's modifiers (shift+F10) are held
     click X Y COUNT BUTTON   moves the pointer to X,Y in the layout and
                              clicks BUTTON (1 or 3) COUNT times
+    button BUTTON PRESSED    presses BUTTON (1 or 3), or with PRESSED 0
+                             releases it, where the pointer is
     move X Y                 moves the pointer there
     drag X Y TO_X TO_Y       presses the left button at X,Y, moves in ten
                              steps, as a hand does, to TO_X,TO_Y and lets go
@@ -98,13 +100,13 @@ class Session:
         self.node = parameters.unpack()[0]
 
     def notify(self, method, signature, *arguments):
-        # Sent without waiting for mutter's answer, which settle() collects:
-        # mutter stamps each event with the time it handles it, so a wait
-        # for each answer on a busy machine could hold a key long enough to
-        # repeat. Messages on one connection arrive in the order sent. A
-        # command whose events must each be handled before the next (a
-        # click's, a drag's) settles after each, and the tests read the
-        # stamps the program was sent.
+        # Sent without waiting for mutter's answer: mutter stamps each event
+        # with the time it handles it, so a wait for each answer on a busy
+        # machine would stretch a click apart, or hold a key long enough to
+        # repeat. Messages on one connection arrive in the order sent;
+        # settle() collects the answers once the command is done. An answer
+        # is no proof that the event has reached a client: mutter passes it
+        # on later, and may pass several on at once with one stamp.
         self.unanswered += 1
         self.bus.call(REMOTE, self.remote, REMOTE + ".Session", method,
                       GLib.Variant(signature, arguments), None, Gio.DBusCallFlags.NONE, 10000,
@@ -142,18 +144,16 @@ class Session:
         self.notify("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))
 
     def click(self, x, y, count, button):
-        # Each button event once mutter has handled the one before: events it
-        # takes in one go get one time stamp, which no hand makes, and Qt
-        # 6.11 sees no double click in a press, a release and a press of one
-        # stamp. The tests read what stamps the program was sent.
         self.move(x, y)
-        self.settle()
         time.sleep(0.1)
         for _ in range(count):
-            for pressed in (True, False):
-                self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], pressed)
-                self.settle()
-                time.sleep(HOLD)
+            self.button(button, True)
+            time.sleep(HOLD)
+            self.button(button, False)
+            time.sleep(HOLD)
+
+    def button(self, button, pressed):
+        self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], pressed)
 
     def drag(self, x, y, to_x, to_y):
         # Each step once mutter has taken the one before: the program starts
@@ -384,6 +384,9 @@ def run(session, folder, words):
     elif command == "click":
         x, y, count, button = (int(word) for word in arguments)
         session.click(x, y, count, button)
+    elif command == "button":
+        button, pressed = (int(word) for word in arguments)
+        session.button(button, bool(pressed))
     elif command == "move":
         session.move(*(int(word) for word in arguments))
     elif command == "drag":
