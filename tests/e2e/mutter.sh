@@ -295,6 +295,16 @@ double_click() {
     fail "mutter stamped a double click's presses too far apart for one $try times"
 }
 
+move_to() {
+    read_geometry "$3"
+    remote move $((WX + $1)) $((WY + $2))
+}
+
+drag_to() {
+    read_geometry "$3"
+    remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
+}
+
 # The screen's corner: mutter places a window away from it.
 park_pointer() {
     remote move 0 0
