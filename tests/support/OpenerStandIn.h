@@ -73,6 +73,10 @@ public:
     }
     ~OpenerStandIn()
     {
+        // A stand-in still at work writes into the folder as it goes away:
+        // a test that has seen the record it waited for may end while the
+        // stand-in is still tidying its part of it.
+        QTest::qWaitFor([this] { return !running(); });
 #ifdef _WIN32
         // Latest first, as the machine's key may have been set after the user's.
         for (auto saved = savedHandlers.crbegin(); saved != savedHandlers.crend(); ++saved)
