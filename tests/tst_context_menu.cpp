@@ -101,8 +101,6 @@ void TestContextMenu::shiftF10OpensTheMenu()
     QFETCH(TViewStyle, style);
     const OpenerStandIn opener;
     QVERIFY(showForm());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->ListView1->setViewStyle(style);
     QAbstractItemView *view = form->ListView1->view();
     view->setFocus();
@@ -153,8 +151,6 @@ void TestContextMenu::shiftF10OpensTheMenu()
 void TestContextMenu::copyWithKeyboard()
 {
     QVERIFY(showForm());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QAbstractItemView *view = form->ListView1->view();
     view->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));

@@ -229,8 +229,6 @@ void TestKeys::heldReturnOpensOnce()
 void TestKeys::tabOrder()
 {
     QVERIFY(showForm());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QAbstractItemView *list = form->ListView1->view();
     // The list has the keyboard focus as the window opens.
     QTRY_COMPARE(QApplication::focusWidget(), list);

@@ -195,10 +195,6 @@ void TestOpening::labelKeys()
     QFETCH(int, key);
     const OpenerStandIn opener;
     QVERIFY(showForm());
-    // A widget has the focus only in the active window: under wine the window
-    // can be shown some time before it is activated.
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->Label1->setFocus();
     QVERIFY(form->Label1->hasFocus());
 

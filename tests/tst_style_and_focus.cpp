@@ -134,8 +134,6 @@ void TestStyleAndFocus::focusIndicators()
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
     QVERIFY(showForm());
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     const bool isList = control == QLatin1String("report") || control == QLatin1String("icons");
     const bool isLink = control == QLatin1String("link");
 

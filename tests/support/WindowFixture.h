@@ -175,13 +175,18 @@ protected:
         catalogueInUse.reset();
     }
 
-    // Creates the main window as the program does and shows it; false when it
-    // never appears.
+    // Creates the main window as the program does and shows it, active as a
+    // program a person has just started: the window's shortcuts work only
+    // then, and under wine the window manager activates it a moment after it
+    // is exposed. False when it never appears or is never activated.
     bool showForm()
     {
         form = createForm();
         form->show();
-        return QTest::qWaitForWindowExposed(form.get());
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return false;
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     // A click on the link label makes a request that arrives after any made
