@@ -261,26 +261,27 @@ pointer_buttons() {
 # makes it. mutter stamps an event as it passes it on, and on a busy machine
 # it passed a double click's press, release and press on at once, with one
 # stamp, which no hand makes and in which Qt 6.11 saw no double click. So the
-# first press goes alone, and the rest once the program's protocol log shows
-# it arrived. Should mutter then stamp the two presses further apart than
-# Qt's double-click interval (400 ms, its default with no desktop's
-# settings), the program rightly saw two single clicks: the double click is
-# made again, once the interval has passed, a few times at most.
+# first press goes alone, and the rest, in one command, as soon as the
+# program's protocol log shows it arrived. Should mutter still stamp the two
+# presses further apart than Qt's double-click interval (400 ms, its default
+# with no desktop's settings), the program rightly saw two single clicks:
+# the double click is made again, once the interval has passed, a few times
+# at most.
 double_click() {
-    local pid=$3 try before deadline stamps gap
+    local pid=$3 try before size deadline stamps gap log="$WORK/wayland.${PROGRAM_RUNS[$3]}.log"
     remote move "$1" "$2"
     sleep 0.1
     for try in 1 2 3; do
         before=$(pointer_buttons "$pid" | wc -l)
+        # Where the log has reached: the first press's line comes after it.
+        size=$(stat -c %s "$log")
         remote button "$4" 1
         deadline=$((SECONDS + E2E_WAIT))
-        until [ "$(pointer_buttons "$pid" | wc -l)" -gt "$before" ]; do
+        until tail -c +$((size + 1)) "$log" | grep -q 'wl_pointer[@#][0-9]*\.button('; do
             [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's first press within $E2E_WAIT s"
-            sleep 0.02
+            sleep 0.01
         done
-        sleep 0.03
-        remote button "$4" 0
-        remote click "$1" "$2" 1 "$4"
+        remote second "$4"
         until [ "$(pointer_buttons "$pid" | wc -l)" -ge $((before + 4)) ]; do
             [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's second click within $E2E_WAIT s"
             sleep 0.02

@@ -19,6 +19,9 @@ line, and answers each with one line on the FIFO DIR/answers: "ok" or
                              clicks BUTTON (1 or 3) COUNT times
     button BUTTON PRESSED    presses BUTTON (1 or 3), or with PRESSED 0
                              releases it, where the pointer is
+    second BUTTON            the rest of a double click whose first press
+                             was sent: releases BUTTON, presses and
+                             releases it again
     move X Y                 moves the pointer there
     drag X Y TO_X TO_Y       presses the left button at X,Y, moves in ten
                              steps, as a hand does, to TO_X,TO_Y and lets go
@@ -154,6 +157,16 @@ class Session:
 
     def button(self, button, pressed):
         self.notify("NotifyPointerButton", "(ib)", BUTTONS[button], pressed)
+
+    def second(self, button):
+        # In one go, at a hand's pace: the second press must follow the first
+        # well within the double-click interval, and mutter stamps each
+        # event as it handles it.
+        self.button(button, False)
+        time.sleep(HOLD)
+        self.button(button, True)
+        time.sleep(HOLD)
+        self.button(button, False)
 
     def drag(self, x, y, to_x, to_y):
         # Each step once mutter has taken the one before: the program starts
@@ -387,6 +400,8 @@ def run(session, folder, words):
     elif command == "button":
         button, pressed = (int(word) for word in arguments)
         session.button(button, bool(pressed))
+    elif command == "second":
+        session.second(int(arguments[0]))
     elif command == "move":
         session.move(*(int(word) for word in arguments))
     elif command == "drag":
