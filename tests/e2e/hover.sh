@@ -81,9 +81,26 @@ park_pointer
 wait_for_look "$wid" "$WORK/plain.png"
 note "off the label: the window looks as before"
 
+# expect_hint: the hint's text, dark, on its light ground across the hint's
+# region, once the hint is drawn: its window can be shown a moment before
+# it is painted, all black on X11.
+expect_hint() {
+    local deadline=$((SECONDS + E2E_WAIT)) shades
+    while :; do
+        capture_settled "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
+        # The region's darkest and lightest grey and their mean, from 0 to 1.
+        shades=$(convert "$WORK/hint.png" -crop "$hint_region" +repage -colorspace gray \
+            -format '%[fx:minima] %[fx:maxima] %[fx:mean]' info:)
+        awk '{ exit !($1 < 0.4 && $2 > 0.9 && $3 > 0.6) }' <<<"$shades" && break
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "no dark text on a light hint across $hint_region: its darkest, lightest and mean grey are $shades"
+        sleep 0.1
+    done
+    note "resting on the list: a hint shows beside the pointer, dark text on light (greys $shades)"
+}
+
 rest_at "$list_x" "$list_y"
-capture_settled "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
-note "resting on the list: a hint shows beside the pointer"
+expect_hint
 park_pointer
 wait_for_look "$wid" "$WORK/plain.png"
 note "off the window: the hint is gone"

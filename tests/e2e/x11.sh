@@ -37,10 +37,12 @@ read_geometry() {
     read -r WX WY WW WH <<<"$geometry"
 }
 
-# With no compositing, the window's picture is what the screen shows there,
-# menus over it included.
+# What the screen shows where the window is, menus and hints over it
+# included: with no compositing, the window's own picture holds nothing
+# where another window covers it (Xvfb gives black there).
 capture_window() {
-    import -window "$1" "$2" 2>/dev/null || fail "could not capture window $1"
+    read_geometry "$1"
+    import -window root -crop "${WW}x$WH+$WX+$WY" +repage "$2" 2>/dev/null || fail "could not capture window $1"
 }
 
 click_at() {
