@@ -64,7 +64,7 @@ fi
 
 # As the first of the builds that package_reproducible compares.
 echo "-- cmake --workflow --preset package, umask 022, LC_ALL=C.UTF-8, TZ=UTC0"
-if ! (cd "$WORK/src" && first_build nice cmake --workflow --preset package) >"$WORK/workflow.log" 2>&1; then
+if ! (cd "$WORK/src" && first_build cmake --workflow --preset package) >"$WORK/workflow.log" 2>&1; then
     tail -n 60 "$WORK/workflow.log" >&2
     fail "the workflow preset failed"
 fi

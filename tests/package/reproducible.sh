@@ -33,7 +33,7 @@ fi
 [[ $commit =~ ^[0-9a-f]{40,64}$ ]] || fail "$PACKAGES/source names no commit: $(cat "$PACKAGES/source")"
 echo "-- the package to compare: $shipped, built from $commit"
 
-build_again "$SOURCE" "$commit" "cmake --workflow --preset package" nice cmake --workflow --preset package
+build_again "$SOURCE" "$commit" "cmake --workflow --preset package" cmake --workflow --preset package
 again="$CLONE/build/package/$(basename "$shipped")"
 [ -f "$again" ] || fail "no $(basename "$shipped") in $CLONE/build/package: $(ls "$CLONE/build/package")"
 same_bytes "$shipped" "$again"
