@@ -323,10 +323,26 @@ close_and_expect_success() {
 
 # mutter gives a window that opens without a launcher's activation token no
 # keyboard: a person clicks it first, here on the title bar, left of the
-# title.
+# title. Qt draws the title bar, so the program is sent the click; and when
+# the press starts a move of the window, mutter keeps the release and takes
+# the keyboard from the window until the move ends. A key sent meanwhile goes
+# nowhere: the keys wait until the program's protocol log shows the click
+# handled (its release, or the keyboard given back after it) and the
+# keyboard last entering the window.
 focus_window() {
+    local log="$WORK/wayland.${PROGRAM_RUNS[$1]}.log" size last deadline=$((SECONDS + E2E_WAIT))
     read_geometry "$1"
+    size=$(stat -c %s "$log")
     remote click $((WX + 40)) $((WY - FRAME_TOP + 15)) 1 1
+    while :; do
+        last=$(sed -n -E 's/^.* wl_keyboard[@#][0-9]+\.(enter|leave)\(.*$/\1/p' "$log" | tail -n 1)
+        if [ "$last" = enter ] && tail -c +$((size + 1)) "$log" \
+            | grep -q -E 'wl_pointer[@#][0-9]+\.button\([0-9]+, [0-9]+, [0-9]+, 0\)|wl_keyboard[@#][0-9]+\.enter\('; then
+            break
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window was given no keyboard within $E2E_WAIT s of a click on its title bar"
+        sleep 0.02
+    done
 }
 
 # mutter without GNOME Shell tells nobody a window's title or app_id (sway's
