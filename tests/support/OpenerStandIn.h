@@ -76,7 +76,8 @@ public:
         // A stand-in still at work writes into the folder as it goes away:
         // a test that has seen the record it waited for may end while the
         // stand-in is still tidying its part of it.
-        QTest::qWaitFor([this] { return !running(); });
+        if (!QTest::qWaitFor([this] { return !running(); }))
+            qWarning("OpenerStandIn: a stand-in opener was still at work as the test ended");
 #ifdef _WIN32
         // Latest first, as the machine's key may have been set after the user's.
         for (auto saved = savedHandlers.crbegin(); saved != savedHandlers.crend(); ++saved)
