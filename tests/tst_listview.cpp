@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <string>
+
 class TestListView : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void itemTexts_data();
     void itemTexts();
     void textsChangedAgainAndAgain();
+    void textsOutliveWhereTheyCameFrom_data();
+    void textsOutliveWhereTheyCameFrom();
     void styleSwitchLeavesTheModelAlone();
     void updateBracketHoldsBackAnnouncements();
     void presentationsMapImageIndexes_data();
@@ -264,9 +268,9 @@ void TestListView::textsChangedAgainAndAgain()
         item->SubItems.Add(QStringLiteral("https://example.org/%1").arg(i));
     }
     TListItem *const first = model.Item(0);
-    // Far more text than the items hold at any one time: a caption that
-    // changes its length moves, and what it leaves behind must be reclaimed
-    // without losing any item's texts.
+    // Captions replaced many times over, of one length and then another,
+    // beside an item whose sub-items keep growing: each item reads back what
+    // it was given last, and nothing of its neighbours'.
     for (int round = 1; round <= 30000; ++round) {
         first->setCaption(QStringLiteral("Changed %1 times").arg(round)
             + (round % 2 ? QString() : QStringLiteral(", an even number")));
@@ -286,10 +290,54 @@ void TestListView::textsChangedAgainAndAgain()
     QCOMPARE(last->SubItems[0], QStringLiteral("https://example.org/2"));
     for (int round = 1; round <= 100; ++round)
         QCOMPARE(last->SubItems[round], QString::number(round));
-    // Over a million characters were written, some thirty blocks' worth; what
-    // the items hold fits in one block of records and one of characters, with
-    // room to move into a second of each.
-    QVERIFY2(model.textBlockCount() <= 4, qPrintable(QString::number(model.textBlockCount())));
+}
+
+void TestListView::textsOutliveWhereTheyCameFrom_data()
+{
+    QTest::addColumn<bool>("shared");
+
+    QTest::newRow("from a text the list shares") << true;
+    QTest::newRow("from a text of the caller's own") << false;
+}
+
+void TestListView::textsOutliveWhereTheyCameFrom()
+{
+    QFETCH(bool, shared);
+    // Characters of its own, which a literal's are not.
+    QString source = QString::fromLatin1("Entry=https://example.org/entry");
+    const QStringView view(source);
+    QString caption;
+    QString link;
+    {
+        TListItems model;
+        model.setColumns({QStringLiteral("Description"), QStringLiteral("Link")});
+        if (shared)
+            model.shareText(source);
+        TListItem *item = model.Add();
+        item->setCaption(view.first(5));
+        item->SubItems.Add(view.sliced(6));
+
+        // The caller writes over its text, then lets it go.
+        source.fill(QLatin1Char('x'));
+        source.clear();
+        QCoreApplication::processEvents();
+        QCOMPARE(item->Caption(), QStringLiteral("Entry"));
+        QCOMPARE(item->SubItems[0], QStringLiteral("https://example.org/entry"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("https://example.org/entry"));
+
+        caption = item->Caption();
+        link = model.index(0, 1).data().toString();
+        model.Clear();
+    }
+    // What was read from the list stays readable after the list is gone:
+    // read here, in the test's own code, where the sanitizer build sees a
+    // read of memory the list freed.
+    const auto characters = [](const QString &text) {
+        return std::u16string(
+            reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
+    };
+    QVERIFY(characters(caption) == u"Entry");
+    QVERIFY(characters(link) == u"https://example.org/entry");
 }
 
 void TestListView::styleSwitchLeavesTheModelAlone()

@@ -1,38 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListItems.h"
 
-int TListSubItems::Count() const
+namespace {
+
+// What leaves the list owns its characters: whoever takes a text may keep it
+// after the list has let go of the shared text a range of it lies in.
+QString owned(const QString &text)
 {
-    return std::max(0, owner->items[size_t(index)].textCount() - 1);
+    return QStringView(text).toString();
 }
+
+} // namespace
 
 QString TListSubItems::operator[](int number) const
 {
     Q_ASSERT_X(number >= 0 && number < Count(), "TListSubItems", "index out of range");
-    return owner->items[size_t(index)].text(number + 1).toString();
+    return owned(texts[number]);
 }
 
 QStringList TListSubItems::strings() const
 {
-    const TListItem &item = owner->items[size_t(index)];
     QStringList result;
-    result.reserve(Count());
-    for (int number = 1; number < item.textCount(); ++number)
-        result.append(item.text(number).toString());
+    result.reserve(texts.size());
+    for (const QString &text : texts)
+        result.append(owned(text));
     return result;
 }
 
 QString TListItem::Caption() const
 {
-    return text(0).toString();
+    return owned(caption);
 }
 
-void TListItems::compactTexts()
+void TListItems::shareText(const QString &text)
 {
-    texts.compact([this](const auto &keep) {
-        for (TListItem &item : items)
-            keep(item.texts);
-    });
+    sharedTexts.append(text);
 }
 
 TListItems::TListItems(QObject *parent)
@@ -44,7 +46,7 @@ void TListItems::Clear()
 {
     const auto clearItems = [this] {
         items.clear();
-        texts.clear();
+        sharedTexts.clear();
     };
     if (announcedRows == 0) {
         // The views have not seen any of them.
@@ -140,9 +142,9 @@ QVariant TListItems::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (column < item.textCount())
-            return item.text(column).toString();
-        return column == 0 ? QVariant(QString()) : QVariant();
+        if (column == 0)
+            return item.Caption();
+        return column <= item.SubItems.Count() ? QVariant(item.SubItems[column - 1]) : QVariant();
     case Qt::AccessibleDescriptionRole:
         // What the further columns say, for a view that shows only captions.
         return column == 0 ? QVariant(item.SubItems.strings().join(QLatin1String("; ")))

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "vcl/TextStore.h"
-
 #include <QAbstractTableModel>
+#include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <deque>
+#include <functional>
 
 class TListItem;
 class TListItems;
 
-// The texts of an item's further columns. They are kept with the item's
-// caption, in the item's one block of text.
+// The texts of an item's further columns.
 class TListSubItems
 {
 public:
@@ -20,7 +21,7 @@ public:
     TListSubItems &operator=(const TListSubItems &) = delete;
 
     void Add(QStringView text);
-    int Count() const;
+    int Count() const { return int(texts.size()); }
     QString operator[](int index) const;
     QStringList strings() const;
 
@@ -37,6 +38,9 @@ private:
     // here, where the sub-items need it too, rather than twice.
     TListItems *owner;
     int index;
+    // A catalogue's entry has one sub-item, its link: kept in the item itself,
+    // without an allocation of its own.
+    QVarLengthArray<QString, 1> texts;
 };
 
 // One entry of a list. Items live in their list's storage, so a pointer to one
@@ -63,15 +67,8 @@ private:
     friend class TListSubItems;
     friend class TListItems;
 
-    // The caption and the sub-items, texts 0, 1, ... of a record in the
-    // list's text store.
-    char16_t *texts = nullptr;
+    QString caption;
     int imageIndex = -1;
-
-    int textCount() const { return TextStore::count(texts); }
-    QStringView text(int number) const { return TextStore::text(texts, number); }
-    // Replaces text number (the caption is 0), or adds one at the end.
-    void setText(int number, QStringView value);
 };
 
 // The items of a list as a table: a row an item, its caption in the first
@@ -109,9 +106,10 @@ public:
 
     void setColumns(const QStringList &captions);
 
-    // How many blocks the items' texts take: what the store holds, whatever
-    // the items were given before.
-    int textBlockCount() const { return texts.blockCount(); }
+    // The items keep what they are given from text as ranges of it, without
+    // a copy, and the list keeps text until it is cleared: a list filled from
+    // the lines of one decoded catalogue holds that text once.
+    void shareText(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -138,10 +136,25 @@ private:
     }
     void postAnnouncement();
     void announceChanges();
-    void compactTexts();
+    // The text as an item keeps it: a range of a shared text where it lies
+    // in one, else a copy.
+    QString keep(QStringView text) const
+    {
+        for (const QString &shared : sharedTexts) {
+            if (liesIn(text, shared))
+                return QString::fromRawData(text.data(), text.size());
+        }
+        return text.toString();
+    }
+    static bool liesIn(QStringView part, const QString &text)
+    {
+        const std::less_equal<const QChar *> notAfter;
+        return notAfter(text.constData(), part.data())
+            && notAfter(part.data() + part.size(), text.constData() + text.size());
+    }
 
     std::deque<TListItem> items;
-    TextStore texts;
+    QStringList sharedTexts;
     QStringList columns;
     int updateCount = 0;
     bool announcementPosted = false;
@@ -153,15 +166,10 @@ private:
     int lastChanged = -1;
 };
 
-// A fill calls these for every entry: seen whole where the list is filled,
-// each costs a few instructions.
-inline void TListItem::setText(int number, QStringView value)
+inline void TListItem::setCaption(QStringView value)
 {
-    TListItems *owner = SubItems.owner;
-    texts = owner->texts.setText(texts, number, value);
-    if (owner->texts.wantsCompacting())
-        owner->compactTexts();
-    owner->itemChanged(SubItems.index);
+    caption = SubItems.owner->keep(value);
+    SubItems.owner->itemChanged(SubItems.index);
 }
 
 inline void TListItem::setImageIndex(int value)
@@ -170,13 +178,8 @@ inline void TListItem::setImageIndex(int value)
     SubItems.owner->itemChanged(SubItems.index);
 }
 
-inline void TListItem::setCaption(QStringView value)
-{
-    setText(0, value);
-}
-
 inline void TListSubItems::Add(QStringView text)
 {
-    TListItem &item = owner->items[size_t(index)];
-    item.setText(std::max(1, item.textCount()), text);
+    texts.append(owner->keep(text));
+    owner->itemChanged(index);
 }
