@@ -42,23 +42,31 @@ TListItems::TListItems(QObject *parent)
 {
 }
 
-void TListItems::Clear()
+template<typename Change>
+void TListItems::reset(Change &&change)
 {
-    const auto clearItems = [this] {
-        items.clear();
-        sharedTexts.clear();
-    };
-    if (announcedRows == 0) {
-        // The views have not seen any of them.
-        clearItems();
+    if (updateCount > 0) {
+        if (!resetting)
+            beginReset();
+        change();
         return;
     }
     beginResetModel();
-    clearItems();
-    // A reset tells the views everything; nothing is left to announce.
-    announcedRows = 0;
-    lastChanged = -1;
+    change();
     endResetModel();
+}
+
+void TListItems::Clear()
+{
+    const auto clear = [this] {
+        items.clear();
+        sharedTexts.clear();
+    };
+    // An empty list has nothing to tell the views.
+    if (items.empty())
+        clear();
+    else
+        reset(clear);
 }
 
 void TListItems::BeginUpdate()
@@ -68,64 +76,46 @@ void TListItems::BeginUpdate()
 
 void TListItems::EndUpdate()
 {
-    if (updateCount > 0 && --updateCount == 0)
-        announceChanges();
+    if (updateCount == 0 || --updateCount > 0 || !resetting)
+        return;
+    resetting = false;
+    endResetModel();
 }
 
 void TListItems::setColumns(const QStringList &captions)
 {
-    beginResetModel();
-    columns = captions;
-    announcedRows = Count();
-    lastChanged = -1;
-    endResetModel();
+    reset([this, &captions] { columns = captions; });
 }
 
-void TListItems::knownItemChanged(int row)
-{
-    // An item is filled in right after it is added: its caption, its
-    // sub-items and its image would each be a signal of their own. They are
-    // gathered instead and announced once, when control returns to the event
-    // loop. Views read an item's data as they draw it, so they draw it right
-    // either way; the announcement is for what they keep of it meanwhile.
-    const bool pending = lastChanged >= firstChanged;
-    firstChanged = pending ? std::min(firstChanged, row) : row;
-    lastChanged = std::max(lastChanged, row);
-    scheduleAnnouncement();
-}
-
-void TListItems::postAnnouncement()
-{
-    announcementPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            announcementPosted = false;
-            announceChanges();
-        },
-        Qt::QueuedConnection);
-}
-
-void TListItems::announceChanges()
+void TListItems::announceChange(int row)
 {
     if (updateCount > 0)
-        return;
-    if (lastChanged >= firstChanged) {
-        const QModelIndex topLeft = index(firstChanged, 0);
-        const QModelIndex bottomRight = index(lastChanged, columnCount() - 1);
-        lastChanged = -1;
-        Q_EMIT dataChanged(topLeft, bottomRight);
+        beginReset();
+    else
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+TListItem *TListItems::addAndAnnounce(int row)
+{
+    if (updateCount > 0) {
+        beginReset();
+        return &items.emplace_back(this, row);
     }
-    if (Count() > announcedRows) {
-        beginInsertRows({}, announcedRows, Count() - 1);
-        announcedRows = Count();
-        endInsertRows();
-    }
+    beginInsertRows({}, row, row);
+    TListItem &item = items.emplace_back(this, row);
+    endInsertRows();
+    return &item;
+}
+
+void TListItems::beginReset()
+{
+    resetting = true;
+    beginResetModel();
 }
 
 int TListItems::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : announcedRows;
+    return parent.isValid() ? 0 : Count();
 }
 
 int TListItems::columnCount(const QModelIndex &parent) const

@@ -76,9 +76,11 @@ private:
 // It knows nothing of the views that show it: an item's picture is given as
 // the index of its image, which each view maps to an image list of its own.
 //
-// Added items are announced to the views together, in one insertion, on the
-// next turn of the event loop or when the outermost update bracket closes;
-// Count() and Item() know them at once, rowCount() once they are announced.
+// Each change is announced to the views as it is made, as Qt's own models
+// do, except inside an update bracket: there the first change begins a reset
+// of the model and the outermost EndUpdate ends it, so that a fill of many
+// thousands costs the views one round of bookkeeping, not one an item.
+// rowCount() is Count() at all times.
 class TListItems : public QAbstractTableModel
 {
     Q_OBJECT
@@ -91,16 +93,19 @@ public:
 
     TListItem *Add()
     {
-        items.emplace_back(this, Count());
-        scheduleAnnouncement();
-        return &items.back();
+        // The new item's row follows the last one's: a deque counts its items
+        // at a cost, and a fill adds many thousands.
+        const int row = items.empty() ? 0 : items.back().Index() + 1;
+        if (resetting)
+            return &items.emplace_back(this, row);
+        return addAndAnnounce(row);
     }
     void Clear();
     int Count() const { return int(items.size()); }
     TListItem *Item(int index) { return &items.at(size_t(index)); }
 
-    // Changes made inside an update bracket are announced together when the
-    // outermost bracket closes.
+    // Changes made inside an update bracket are announced together, as one
+    // reset, when the outermost bracket closes.
     void BeginUpdate();
     void EndUpdate();
 
@@ -119,23 +124,21 @@ public:
 private:
     friend class TListItem;
     friend class TListSubItems;
+    // Inside a reset the views learn of every change when it ends. Outside
+    // one, a change is announced at once, or, inside an update bracket,
+    // begins the bracket's reset.
     void itemChanged(int row)
     {
-        // Rows still to be inserted are read whole when they are announced.
-        if (row < announcedRows)
-            knownItemChanged(row);
+        if (!resetting)
+            announceChange(row);
     }
-    void knownItemChanged(int row);
-    void scheduleAnnouncement()
-    {
-        // Each row inserted on its own costs every view a round of
-        // bookkeeping; a fill of many thousands is told to them as one
-        // insertion instead.
-        if (!announcementPosted && updateCount == 0)
-            postAnnouncement();
-    }
-    void postAnnouncement();
-    void announceChanges();
+    void announceChange(int row);
+    TListItem *addAndAnnounce(int row);
+    void beginReset();
+    // Makes a change the views cannot follow row by row: at once, as a reset
+    // of its own, or inside the bracket's.
+    template<typename Change>
+    void reset(Change &&change);
     // The text as an item keeps it: a range of a shared text where it lies
     // in one, else a copy.
     QString keep(QStringView text) const
@@ -157,13 +160,8 @@ private:
     QStringList sharedTexts;
     QStringList columns;
     int updateCount = 0;
-    bool announcementPosted = false;
-    // The rows the views know of; the items after them are still to be
-    // announced.
-    int announcedRows = 0;
-    // The known rows changed since the views were last told, or an empty range.
-    int firstChanged = 0;
-    int lastChanged = -1;
+    // Between the first change inside an update bracket and the bracket's end.
+    bool resetting = false;
 };
 
 inline void TListItem::setCaption(QStringView value)
