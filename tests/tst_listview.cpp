@@ -297,14 +297,17 @@ void TestListView::textsChangedAgainAndAgain()
 void TestListView::textsOutliveWhereTheyCameFrom_data()
 {
     QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("anotherSharedAfter");
 
-    QTest::newRow("from a text the list shares") << true;
-    QTest::newRow("from a text of the caller's own") << false;
+    QTest::newRow("from a text the list shares") << true << false;
+    QTest::newRow("from a text shared before another") << true << true;
+    QTest::newRow("from a text of the caller's own") << false << false;
 }
 
 void TestListView::textsOutliveWhereTheyCameFrom()
 {
     QFETCH(bool, shared);
+    QFETCH(bool, anotherSharedAfter);
     // Characters of its own, which a literal's are not.
     QString source = QString::fromLatin1("Entry=https://example.org/entry");
     const QStringView view(source);
@@ -318,6 +321,8 @@ void TestListView::textsOutliveWhereTheyCameFrom()
         TListItem *item = model.Add();
         item->setCaption(view.first(5));
         item->SubItems.Add(view.sliced(6));
+        if (anotherSharedAfter)
+            model.shareText(QString::fromLatin1("Other=https://example.org/other"));
 
         // The caller writes over its text, then lets it go.
         source.fill(QLatin1Char('x'));

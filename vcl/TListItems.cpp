@@ -35,6 +35,7 @@ QString TListItem::Caption() const
 void TListItems::shareText(const QString &text)
 {
     sharedTexts.append(text);
+    lastShared = sharedTexts.constLast();
 }
 
 TListItems::TListItems(QObject *parent)
@@ -61,6 +62,7 @@ void TListItems::Clear()
     const auto clear = [this] {
         items.clear();
         sharedTexts.clear();
+        lastShared = {};
     };
     // An empty list has nothing to tell the views.
     if (items.empty())

@@ -111,9 +111,10 @@ public:
 
     void setColumns(const QStringList &captions);
 
-    // The items keep what they are given from text as ranges of it, without
-    // a copy, and the list keeps text until it is cleared: a list filled from
-    // the lines of one decoded catalogue holds that text once.
+    // From now on, until another text is shared, the items keep what they
+    // are given from text as ranges of it, without a copy; the list keeps
+    // text until it is cleared. A list filled from the lines of one decoded
+    // catalogue holds that text once.
     void shareText(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -139,25 +140,21 @@ private:
     // of its own, or inside the bracket's.
     template<typename Change>
     void reset(Change &&change);
-    // The text as an item keeps it: a range of a shared text where it lies
-    // in one, else a copy.
+    // The text as an item keeps it: a range of the text shared last where
+    // it lies in that, else a copy.
     QString keep(QStringView text) const
     {
-        for (const QString &shared : sharedTexts) {
-            if (liesIn(text, shared))
-                return QString::fromRawData(text.data(), text.size());
-        }
-        return text.toString();
-    }
-    static bool liesIn(QStringView part, const QString &text)
-    {
         const std::less_equal<const QChar *> notAfter;
-        return notAfter(text.constData(), part.data())
-            && notAfter(part.data() + part.size(), text.constData() + text.size());
+        if (notAfter(lastShared.begin(), text.begin()) && notAfter(text.end(), lastShared.end()))
+            return QString::fromRawData(text.data(), text.size());
+        return text.toString();
     }
 
     std::deque<TListItem> items;
+    // Every text shared since the list was last cleared: items hold ranges
+    // of them.
     QStringList sharedTexts;
+    QStringView lastShared;
     QStringList columns;
     int updateCount = 0;
     // Between the first change inside an update bracket and the bracket's end.
