@@ -88,7 +88,8 @@ void createWindow(benchmark::State &state)
 }
 
 // The list alone, shown in the report as the window shows it, filled as the
-// window fills it: an item, its caption, its link and its picture at a time.
+// window fills it: an item, its caption, its link and its picture at a time,
+// in one update bracket.
 void fillList(benchmark::State &state)
 {
     const int entries = int(state.range(0));
@@ -110,12 +111,14 @@ void fillList(benchmark::State &state)
         list.setLargeImages(&largeImages);
         list.resize(1103, 588);
         list.show();
+        list.Items->BeginUpdate();
         for (int i = 0; i < entries; ++i) {
             TListItem *item = list.Items->Add();
             item->setCaption(descriptions[i]);
             item->SubItems.Add(links[i]);
             item->setImageIndex(0);
         }
+        list.Items->EndUpdate();
         QApplication::processEvents();
         list.repaint();
         benchmark::DoNotOptimize(list.Items->Count());

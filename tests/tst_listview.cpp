@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <string>
+
 class TestListView : public QObject
 {
     Q_OBJECT
@@ -21,15 +23,18 @@ private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
     void modelPassesTheTester();
-    void oneInsertionPerFill_data();
-    void oneInsertionPerFill();
+    void eachChangeAnnouncedAtOnce_data();
+    void eachChangeAnnouncedAtOnce();
     void addingToAShownList();
-    void clearingBeforeTheAnnouncement();
+    void clearing();
+    void updateBracketAnnouncesOnce_data();
+    void updateBracketAnnouncesOnce();
     void itemTexts_data();
     void itemTexts();
     void textsChangedAgainAndAgain();
+    void textsOutliveWhereTheyCameFrom_data();
+    void textsOutliveWhereTheyCameFrom();
     void styleSwitchLeavesTheModelAlone();
-    void updateBracketHoldsBackAnnouncements();
     void presentationsMapImageIndexes_data();
     void presentationsMapImageIndexes();
     void presentationsShareOneSelection();
@@ -45,73 +50,75 @@ void TestListView::modelPassesTheTester()
     QVERIFY(QTest::qWaitForWindowExposed(&list));
 
     fill(list, 40);
-    QCoreApplication::processEvents();
     for (const ViewStyleRow &style : viewStyles) {
         list.setViewStyle(style.style);
         QCoreApplication::processEvents();
     }
     list.Clear();
     QCOMPARE(list.Items->rowCount(), 0);
+    // As the window fills it: a new catalogue in one bracket.
+    list.Items->BeginUpdate();
+    list.Clear();
     fill(list, 7);
+    list.Items->EndUpdate();
     QCoreApplication::processEvents();
     list.setViewStyle(vsReport);
     QCOMPARE(list.Items->rowCount(), 7);
     QCOMPARE(list.Items->columnCount(), 2);
 }
 
-void TestListView::oneInsertionPerFill_data()
+// The signals a model sends, counted from the moment it is made.
+struct Announcements
+{
+    explicit Announcements(QAbstractItemModel *model)
+        : inserted(model, &QAbstractItemModel::rowsInserted)
+        , changed(model, &QAbstractItemModel::dataChanged)
+        , aboutToReset(model, &QAbstractItemModel::modelAboutToBeReset)
+        , reset(model, &QAbstractItemModel::modelReset)
+        , layout(model, &QAbstractItemModel::layoutChanged)
+    {
+    }
+
+    QSignalSpy inserted;
+    QSignalSpy changed;
+    QSignalSpy aboutToReset;
+    QSignalSpy reset;
+    QSignalSpy layout;
+};
+
+void TestListView::eachChangeAnnouncedAtOnce_data()
 {
     QTest::addColumn<int>("items");
-    QTest::addColumn<bool>("bracketed");
 
-    QTest::newRow("one item") << 1 << false;
-    QTest::newRow("a catalogue's worth") << 28 << false;
-    QTest::newRow("thousands") << 5000 << false;
-    QTest::newRow("thousands in an update bracket") << 5000 << true;
+    QTest::newRow("one item") << 1;
+    QTest::newRow("a catalogue's worth") << 28;
 }
 
-void TestListView::oneInsertionPerFill()
+void TestListView::eachChangeAnnouncedAtOnce()
 {
     QFETCH(int, items);
-    QFETCH(bool, bracketed);
     ListFixture fixture;
     TListItems *model = fixture.list.Items;
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy aboutToInsert(model, &QAbstractItemModel::rowsAboutToBeInserted);
-    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
-    QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
+    const Announcements heard(model);
 
-    if (bracketed)
-        model->BeginUpdate();
     fill(fixture.list, items);
 
-    // The list's own members know every item at once; the views learn of
-    // them only with their announcement.
-    QCOMPARE(model->Count(), items);
-    QCOMPARE(model->Item(items - 1)->Caption(), QStringLiteral("Entry %1").arg(items - 1));
-    QCOMPARE(model->Item(items - 1)->SubItems[0],
-        QStringLiteral("https://example.org/%1").arg(items - 1));
-    QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(inserted.size(), 0);
-
-    if (bracketed) {
-        QCoreApplication::processEvents();
-        QCOMPARE(inserted.size(), 0);
-        model->EndUpdate();
-        QCOMPARE(inserted.size(), 1);
-    } else {
-        QTRY_COMPARE(inserted.size(), 1);
-    }
-    QCOMPARE(aboutToInsert.size(), 1);
-    QCOMPARE(inserted[0][1].toInt(), 0);
-    QCOMPARE(inserted[0][2].toInt(), items - 1);
+    // An insertion an item, each with the row it holds, and a change for
+    // each of its caption, its link and its picture.
     QCOMPARE(model->rowCount(), items);
-    // Rows are inserted with their data: nothing more to announce about them.
-    QCOMPARE(changed.size(), 0);
-    QCOMPARE(reset.size(), 0);
-    QCOMPARE(layout.size(), 0);
+    QCOMPARE(heard.inserted.size(), items);
+    QCOMPARE(heard.changed.size(), 3 * items);
+    for (int row = 0; row < items; ++row) {
+        QCOMPARE(heard.inserted[row][1].toInt(), row);
+        QCOMPARE(heard.inserted[row][2].toInt(), row);
+        for (int change = 3 * row; change < 3 * row + 3; ++change) {
+            QCOMPARE(heard.changed[change][0].value<QModelIndex>(), model->index(row, 0));
+            QCOMPARE(heard.changed[change][1].value<QModelIndex>(), model->index(row, 1));
+        }
+    }
+    QCOMPARE(heard.reset.size(), 0);
+    QCOMPARE(heard.layout.size(), 0);
 
     // What was announced is what the items hold.
     const QModelIndex last = model->index(items - 1, 0);
@@ -120,9 +127,10 @@ void TestListView::oneInsertionPerFill()
         QStringLiteral("https://example.org/%1").arg(items - 1));
     QCOMPARE(last.data(TListItems::ImageIndexRole).toInt(), (items - 1) % 2);
 
+    // Nothing is left for later.
     QCoreApplication::processEvents();
-    QCOMPARE(inserted.size(), 1);
-    QCOMPARE(changed.size(), 0);
+    QCOMPARE(heard.inserted.size(), items);
+    QCOMPARE(heard.changed.size(), 3 * items);
 }
 
 void TestListView::addingToAShownList()
@@ -135,52 +143,51 @@ void TestListView::addingToAShownList()
     list.selectionModel()->select(
         model->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(list.Selected(), model->Item(3));
-    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    const Announcements heard(model);
 
     fill(list, 5);
-    model->Item(1)->setCaption(QStringLiteral("Changed"));
-    model->Item(12)->setCaption(QStringLiteral("Not yet shown"));
     QCOMPARE(model->Count(), 15);
-    QCOMPARE(model->rowCount(), 10);
-    QCOMPARE(list.Selected(), model->Item(3));
-    QCOMPARE(model->Item(12)->Index(), 12);
-    QCOMPARE(model->Item(12)->Caption(), QStringLiteral("Not yet shown"));
-
-    QTRY_COMPARE(inserted.size(), 1);
-    QCOMPARE(inserted[0][1].toInt(), 10);
-    QCOMPARE(inserted[0][2].toInt(), 14);
-    // Only the row the views already knew is announced as changed.
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed[0][0].value<QModelIndex>(), model->index(1, 0));
-    QCOMPARE(changed[0][1].value<QModelIndex>(), model->index(1, 1));
-    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Changed"));
-    QCOMPARE(model->index(12, 0).data().toString(), QStringLiteral("Not yet shown"));
-    QCOMPARE(list.Selected(), model->Item(3));
     QCOMPARE(list.view()->model()->rowCount(), 15);
+    QCOMPARE(heard.inserted.size(), 5);
+    QCOMPARE(heard.inserted[0][1].toInt(), 10);
+    QCOMPARE(heard.inserted[4][2].toInt(), 14);
+
+    model->Item(1)->setCaption(QStringLiteral("Changed"));
+    QCOMPARE(heard.changed.size(), 3 * 5 + 1);
+    QCOMPARE(heard.changed.last()[0].value<QModelIndex>(), model->index(1, 0));
+    QCOMPARE(heard.changed.last()[1].value<QModelIndex>(), model->index(1, 1));
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Changed"));
+    QCOMPARE(model->index(12, 0).data().toString(), QStringLiteral("Entry 2"));
+    // Rows added at the end move no selection.
+    QCOMPARE(list.Selected(), model->Item(3));
+    QCOMPARE(heard.reset.size(), 0);
 }
 
-void TestListView::clearingBeforeTheAnnouncement()
+void TestListView::clearing()
 {
     ListFixture fixture;
-    TListItems *model = fixture.list.Items;
+    TListView &list = fixture.list;
+    TListItems *model = list.Items;
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QVERIFY(fixture.showFilled(3));
+    list.selectionModel()->select(
+        model->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const Announcements heard(model);
 
-    fill(fixture.list, 3);
-    fixture.list.Clear();
+    list.Clear();
+    QCOMPARE(heard.reset.size(), 1);
     QCOMPARE(model->Count(), 0);
-    QCOMPARE(model->rowCount(), 0);
-    fill(fixture.list, 2);
-    QCOMPARE(model->Item(1)->Index(), 1);
+    QCOMPARE(list.view()->model()->rowCount(), 0);
+    QCOMPARE(list.Selected(), nullptr);
 
-    // The views never saw the first three: only the last two reach them.
-    QTRY_COMPARE(inserted.size(), 1);
-    QCOMPARE(inserted[0][1].toInt(), 0);
-    QCOMPARE(inserted[0][2].toInt(), 1);
-    QCOMPARE(reset.size(), 0);
-    QCOMPARE(model->rowCount(), 2);
+    // An empty list has nothing to tell the views.
+    list.Clear();
+    QCOMPARE(heard.aboutToReset.size(), 1);
+    QCOMPARE(heard.reset.size(), 1);
+
+    fill(list, 2);
+    QCOMPARE(heard.inserted.size(), 2);
+    QCOMPARE(model->Item(1)->Index(), 1);
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Entry 1"));
 }
 
@@ -228,7 +235,6 @@ void TestListView::itemTexts()
         item->SubItems.Add(text);
     if (captionLast)
         item->setCaption(caption);
-    QCoreApplication::processEvents();
 
     QCOMPARE(item->Caption(), caption);
     QCOMPARE(item->SubItems.Count(), subItems.size());
@@ -264,9 +270,9 @@ void TestListView::textsChangedAgainAndAgain()
         item->SubItems.Add(QStringLiteral("https://example.org/%1").arg(i));
     }
     TListItem *const first = model.Item(0);
-    // Far more text than the items hold at any one time: a caption that
-    // changes its length moves, and what it leaves behind must be reclaimed
-    // without losing any item's texts.
+    // Captions replaced many times over, of one length and then another,
+    // beside an item whose sub-items keep growing: each item reads back what
+    // it was given last, and nothing of its neighbours'.
     for (int round = 1; round <= 30000; ++round) {
         first->setCaption(QStringLiteral("Changed %1 times").arg(round)
             + (round % 2 ? QString() : QStringLiteral(", an even number")));
@@ -286,10 +292,58 @@ void TestListView::textsChangedAgainAndAgain()
     QCOMPARE(last->SubItems[0], QStringLiteral("https://example.org/2"));
     for (int round = 1; round <= 100; ++round)
         QCOMPARE(last->SubItems[round], QString::number(round));
-    // Over a million characters were written, some thirty blocks' worth; what
-    // the items hold fits in one block of records and one of characters, with
-    // room to move into a second of each.
-    QVERIFY2(model.textBlockCount() <= 4, qPrintable(QString::number(model.textBlockCount())));
+}
+
+void TestListView::textsOutliveWhereTheyCameFrom_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("anotherSharedAfter");
+
+    QTest::newRow("from a text the list shares") << true << false;
+    QTest::newRow("from a text shared before another") << true << true;
+    QTest::newRow("from a text of the caller's own") << false << false;
+}
+
+void TestListView::textsOutliveWhereTheyCameFrom()
+{
+    QFETCH(bool, shared);
+    QFETCH(bool, anotherSharedAfter);
+    // Characters of its own, which a literal's are not.
+    QString source = QString::fromLatin1("Entry=https://example.org/entry");
+    const QStringView view(source);
+    QString caption;
+    QString link;
+    {
+        TListItems model;
+        model.setColumns({QStringLiteral("Description"), QStringLiteral("Link")});
+        if (shared)
+            model.shareText(source);
+        TListItem *item = model.Add();
+        item->setCaption(view.first(5));
+        item->SubItems.Add(view.sliced(6));
+        if (anotherSharedAfter)
+            model.shareText(QString::fromLatin1("Other=https://example.org/other"));
+
+        // The caller writes over its text, then lets it go.
+        source.fill(QLatin1Char('x'));
+        source.clear();
+        QCOMPARE(item->Caption(), QStringLiteral("Entry"));
+        QCOMPARE(item->SubItems[0], QStringLiteral("https://example.org/entry"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("https://example.org/entry"));
+
+        caption = item->Caption();
+        link = model.index(0, 1).data().toString();
+        model.Clear();
+    }
+    // What was read from the list stays readable after the list is gone:
+    // read here, in the test's own code, where the sanitizer build sees a
+    // read of memory the list freed.
+    const auto characters = [](const QString &text) {
+        return std::u16string(
+            reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
+    };
+    QVERIFY(characters(caption) == u"Entry");
+    QVERIFY(characters(link) == u"https://example.org/entry");
 }
 
 void TestListView::styleSwitchLeavesTheModelAlone()
@@ -316,29 +370,78 @@ void TestListView::styleSwitchLeavesTheModelAlone()
     QCOMPARE(header.size(), 0);
 }
 
-void TestListView::updateBracketHoldsBackAnnouncements()
+// What a test does inside an update bracket.
+enum class Bracketed {
+    Nothing,
+    Fill,
+    ChangeItems,
+    ClearAndFill,
+};
+Q_DECLARE_METATYPE(Bracketed)
+
+void TestListView::updateBracketAnnouncesOnce_data()
 {
+    QTest::addColumn<Bracketed>("change");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("nothing changed") << Bracketed::Nothing << 3;
+    QTest::newRow("thousands added") << Bracketed::Fill << 3 + 5000;
+    QTest::newRow("items changed") << Bracketed::ChangeItems << 3;
+    QTest::newRow("cleared and filled again") << Bracketed::ClearAndFill << 8;
+}
+
+void TestListView::updateBracketAnnouncesOnce()
+{
+    QFETCH(Bracketed, change);
+    QFETCH(int, rows);
     ListFixture fixture;
-    TListItems *model = fixture.list.Items;
-    fill(fixture.list, 3);
-    QCoreApplication::processEvents();
-    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    TListView &list = fixture.list;
+    TListItems *model = list.Items;
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(fixture.showFilled(3));
+    const Announcements heard(model);
 
     model->BeginUpdate();
     model->BeginUpdate();
-    model->Item(2)->setCaption(QStringLiteral("Changed"));
-    model->Item(0)->setImageIndex(1);
+    switch (change) {
+    case Bracketed::Nothing:
+        break;
+    case Bracketed::Fill:
+        fill(list, 5000);
+        break;
+    case Bracketed::ChangeItems:
+        model->Item(2)->setCaption(QStringLiteral("Changed"));
+        model->Item(0)->setImageIndex(1);
+        break;
+    case Bracketed::ClearAndFill:
+        list.Clear();
+        fill(list, 8);
+        break;
+    }
+    // The views have been told of a reset only; the model counts what it
+    // holds all the while.
+    QCOMPARE(model->rowCount(), rows);
     QCoreApplication::processEvents();
-    QCOMPARE(changed.size(), 0);
     model->EndUpdate();
-    QCOMPARE(changed.size(), 0);
+    QCOMPARE(heard.reset.size(), 0);
     model->EndUpdate();
 
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed[0][0].value<QModelIndex>(), model->index(0, 0));
-    QCOMPARE(changed[0][1].value<QModelIndex>(), model->index(2, 1));
-    QCoreApplication::processEvents();
-    QCOMPARE(changed.size(), 1);
+    const bool changed = change != Bracketed::Nothing;
+    QCOMPARE(heard.aboutToReset.size(), changed ? 1 : 0);
+    QCOMPARE(heard.reset.size(), changed ? 1 : 0);
+    QCOMPARE(heard.inserted.size(), 0);
+    QCOMPARE(heard.changed.size(), 0);
+    QCOMPARE(list.view()->model()->rowCount(), rows);
+    const QModelIndex third = model->index(2, 0);
+    QCOMPARE(third.data().toString(),
+        change == Bracketed::ChangeItems ? QStringLiteral("Changed") : QStringLiteral("Entry 2"));
+    QCOMPARE(model->index(0, 0).data(TListItems::ImageIndexRole).toInt(),
+        change == Bracketed::ChangeItems ? 1 : 0);
+
+    // A change after the bracket is announced at once again.
+    model->Item(1)->setCaption(QStringLiteral("Later"));
+    QCOMPARE(heard.changed.size(), 1);
+    QCOMPARE(heard.reset.size(), changed ? 1 : 0);
 }
 
 void TestListView::presentationsMapImageIndexes_data()

@@ -1,38 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListItems.h"
 
-int TListSubItems::Count() const
+namespace {
+
+// What leaves the list owns its characters: whoever takes a text may keep it
+// after the list has let go of the shared text a range of it lies in.
+QString owned(const QString &text)
 {
-    return std::max(0, owner->items[size_t(index)].textCount() - 1);
+    return QStringView(text).toString();
 }
+
+} // namespace
 
 QString TListSubItems::operator[](int number) const
 {
     Q_ASSERT_X(number >= 0 && number < Count(), "TListSubItems", "index out of range");
-    return owner->items[size_t(index)].text(number + 1).toString();
+    return owned(texts[number]);
 }
 
 QStringList TListSubItems::strings() const
 {
-    const TListItem &item = owner->items[size_t(index)];
     QStringList result;
-    result.reserve(Count());
-    for (int number = 1; number < item.textCount(); ++number)
-        result.append(item.text(number).toString());
+    result.reserve(texts.size());
+    for (const QString &text : texts)
+        result.append(owned(text));
     return result;
 }
 
 QString TListItem::Caption() const
 {
-    return text(0).toString();
+    return owned(caption);
 }
 
-void TListItems::compactTexts()
+void TListItems::shareText(const QString &text)
 {
-    texts.compact([this](const auto &keep) {
-        for (TListItem &item : items)
-            keep(item.texts);
-    });
+    sharedTexts.append(text);
+    lastShared = sharedTexts.constLast();
 }
 
 TListItems::TListItems(QObject *parent)
@@ -40,23 +43,32 @@ TListItems::TListItems(QObject *parent)
 {
 }
 
-void TListItems::Clear()
+template<typename Change>
+void TListItems::reset(Change &&change)
 {
-    const auto clearItems = [this] {
-        items.clear();
-        texts.clear();
-    };
-    if (announcedRows == 0) {
-        // The views have not seen any of them.
-        clearItems();
+    if (updateCount > 0) {
+        if (!resetting)
+            beginReset();
+        change();
         return;
     }
     beginResetModel();
-    clearItems();
-    // A reset tells the views everything; nothing is left to announce.
-    announcedRows = 0;
-    lastChanged = -1;
+    change();
     endResetModel();
+}
+
+void TListItems::Clear()
+{
+    const auto clear = [this] {
+        items.clear();
+        sharedTexts.clear();
+        lastShared = {};
+    };
+    // An empty list has nothing to tell the views.
+    if (items.empty())
+        clear();
+    else
+        reset(clear);
 }
 
 void TListItems::BeginUpdate()
@@ -66,64 +78,46 @@ void TListItems::BeginUpdate()
 
 void TListItems::EndUpdate()
 {
-    if (updateCount > 0 && --updateCount == 0)
-        announceChanges();
+    if (updateCount == 0 || --updateCount > 0 || !resetting)
+        return;
+    resetting = false;
+    endResetModel();
 }
 
 void TListItems::setColumns(const QStringList &captions)
 {
-    beginResetModel();
-    columns = captions;
-    announcedRows = Count();
-    lastChanged = -1;
-    endResetModel();
+    reset([this, &captions] { columns = captions; });
 }
 
-void TListItems::knownItemChanged(int row)
-{
-    // An item is filled in right after it is added: its caption, its
-    // sub-items and its image would each be a signal of their own. They are
-    // gathered instead and announced once, when control returns to the event
-    // loop. Views read an item's data as they draw it, so they draw it right
-    // either way; the announcement is for what they keep of it meanwhile.
-    const bool pending = lastChanged >= firstChanged;
-    firstChanged = pending ? std::min(firstChanged, row) : row;
-    lastChanged = std::max(lastChanged, row);
-    scheduleAnnouncement();
-}
-
-void TListItems::postAnnouncement()
-{
-    announcementPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            announcementPosted = false;
-            announceChanges();
-        },
-        Qt::QueuedConnection);
-}
-
-void TListItems::announceChanges()
+void TListItems::announceChange(int row)
 {
     if (updateCount > 0)
-        return;
-    if (lastChanged >= firstChanged) {
-        const QModelIndex topLeft = index(firstChanged, 0);
-        const QModelIndex bottomRight = index(lastChanged, columnCount() - 1);
-        lastChanged = -1;
-        Q_EMIT dataChanged(topLeft, bottomRight);
+        beginReset();
+    else
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+TListItem *TListItems::addAndAnnounce(int row)
+{
+    if (updateCount > 0) {
+        beginReset();
+        return &items.emplace_back(this, row);
     }
-    if (Count() > announcedRows) {
-        beginInsertRows({}, announcedRows, Count() - 1);
-        announcedRows = Count();
-        endInsertRows();
-    }
+    beginInsertRows({}, row, row);
+    TListItem &item = items.emplace_back(this, row);
+    endInsertRows();
+    return &item;
+}
+
+void TListItems::beginReset()
+{
+    resetting = true;
+    beginResetModel();
 }
 
 int TListItems::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : announcedRows;
+    return parent.isValid() ? 0 : Count();
 }
 
 int TListItems::columnCount(const QModelIndex &parent) const
@@ -140,9 +134,9 @@ QVariant TListItems::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (column < item.textCount())
-            return item.text(column).toString();
-        return column == 0 ? QVariant(QString()) : QVariant();
+        if (column == 0)
+            return item.Caption();
+        return column <= item.SubItems.Count() ? QVariant(item.SubItems[column - 1]) : QVariant();
     case Qt::AccessibleDescriptionRole:
         // What the further columns say, for a view that shows only captions.
         return column == 0 ? QVariant(item.SubItems.strings().join(QLatin1String("; ")))

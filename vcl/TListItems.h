@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "vcl/TextStore.h"
-
 #include <QAbstractTableModel>
+#include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <deque>
+#include <functional>
 
 class TListItem;
 class TListItems;
 
-// The texts of an item's further columns. They are kept with the item's
-// caption, in the item's one block of text.
+// The texts of an item's further columns.
 class TListSubItems
 {
 public:
@@ -20,7 +21,7 @@ public:
     TListSubItems &operator=(const TListSubItems &) = delete;
 
     void Add(QStringView text);
-    int Count() const;
+    int Count() const { return int(texts.size()); }
     QString operator[](int index) const;
     QStringList strings() const;
 
@@ -37,6 +38,9 @@ private:
     // here, where the sub-items need it too, rather than twice.
     TListItems *owner;
     int index;
+    // A catalogue's entry has one sub-item, its link: kept in the item itself,
+    // without an allocation of its own.
+    QVarLengthArray<QString, 1> texts;
 };
 
 // One entry of a list. Items live in their list's storage, so a pointer to one
@@ -63,15 +67,8 @@ private:
     friend class TListSubItems;
     friend class TListItems;
 
-    // The caption and the sub-items, texts 0, 1, ... of a record in the
-    // list's text store.
-    char16_t *texts = nullptr;
+    QString caption;
     int imageIndex = -1;
-
-    int textCount() const { return TextStore::count(texts); }
-    QStringView text(int number) const { return TextStore::text(texts, number); }
-    // Replaces text number (the caption is 0), or adds one at the end.
-    void setText(int number, QStringView value);
 };
 
 // The items of a list as a table: a row an item, its caption in the first
@@ -79,9 +76,11 @@ private:
 // It knows nothing of the views that show it: an item's picture is given as
 // the index of its image, which each view maps to an image list of its own.
 //
-// Added items are announced to the views together, in one insertion, on the
-// next turn of the event loop or when the outermost update bracket closes;
-// Count() and Item() know them at once, rowCount() once they are announced.
+// Each change is announced to the views as it is made, as Qt's own models
+// do, except inside an update bracket: there the first change begins a reset
+// of the model and the outermost EndUpdate ends it, so that a fill of many
+// thousands costs the views one round of bookkeeping, not one an item.
+// rowCount() is Count() at all times.
 class TListItems : public QAbstractTableModel
 {
     Q_OBJECT
@@ -94,24 +93,29 @@ public:
 
     TListItem *Add()
     {
-        items.emplace_back(this, Count());
-        scheduleAnnouncement();
-        return &items.back();
+        // The new item's row follows the last one's: a deque counts its items
+        // at a cost, and a fill adds many thousands.
+        const int row = items.empty() ? 0 : items.back().Index() + 1;
+        if (resetting)
+            return &items.emplace_back(this, row);
+        return addAndAnnounce(row);
     }
     void Clear();
     int Count() const { return int(items.size()); }
     TListItem *Item(int index) { return &items.at(size_t(index)); }
 
-    // Changes made inside an update bracket are announced together when the
-    // outermost bracket closes.
+    // Changes made inside an update bracket are announced together, as one
+    // reset, when the outermost bracket closes.
     void BeginUpdate();
     void EndUpdate();
 
     void setColumns(const QStringList &captions);
 
-    // How many blocks the items' texts take: what the store holds, whatever
-    // the items were given before.
-    int textBlockCount() const { return texts.blockCount(); }
+    // From now on, until another text is shared, the items keep what they
+    // are given from text as ranges of it, without a copy; the list keeps
+    // text until it is cleared. A list filled from the lines of one decoded
+    // catalogue holds that text once.
+    void shareText(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -121,47 +125,46 @@ public:
 private:
     friend class TListItem;
     friend class TListSubItems;
+    // Inside a reset the views learn of every change when it ends. Outside
+    // one, a change is announced at once, or, inside an update bracket,
+    // begins the bracket's reset.
     void itemChanged(int row)
     {
-        // Rows still to be inserted are read whole when they are announced.
-        if (row < announcedRows)
-            knownItemChanged(row);
+        if (!resetting)
+            announceChange(row);
     }
-    void knownItemChanged(int row);
-    void scheduleAnnouncement()
+    void announceChange(int row);
+    TListItem *addAndAnnounce(int row);
+    void beginReset();
+    // Makes a change the views cannot follow row by row: at once, as a reset
+    // of its own, or inside the bracket's.
+    template<typename Change>
+    void reset(Change &&change);
+    // The text as an item keeps it: a range of the text shared last where
+    // it lies in that, else a copy.
+    QString keep(QStringView text) const
     {
-        // Each row inserted on its own costs every view a round of
-        // bookkeeping; a fill of many thousands is told to them as one
-        // insertion instead.
-        if (!announcementPosted && updateCount == 0)
-            postAnnouncement();
+        const std::less_equal<const QChar *> notAfter;
+        if (notAfter(lastShared.begin(), text.begin()) && notAfter(text.end(), lastShared.end()))
+            return QString::fromRawData(text.data(), text.size());
+        return text.toString();
     }
-    void postAnnouncement();
-    void announceChanges();
-    void compactTexts();
 
     std::deque<TListItem> items;
-    TextStore texts;
+    // Every text shared since the list was last cleared: items hold ranges
+    // of them.
+    QStringList sharedTexts;
+    QStringView lastShared;
     QStringList columns;
     int updateCount = 0;
-    bool announcementPosted = false;
-    // The rows the views know of; the items after them are still to be
-    // announced.
-    int announcedRows = 0;
-    // The known rows changed since the views were last told, or an empty range.
-    int firstChanged = 0;
-    int lastChanged = -1;
+    // Between the first change inside an update bracket and the bracket's end.
+    bool resetting = false;
 };
 
-// A fill calls these for every entry: seen whole where the list is filled,
-// each costs a few instructions.
-inline void TListItem::setText(int number, QStringView value)
+inline void TListItem::setCaption(QStringView value)
 {
-    TListItems *owner = SubItems.owner;
-    texts = owner->texts.setText(texts, number, value);
-    if (owner->texts.wantsCompacting())
-        owner->compactTexts();
-    owner->itemChanged(SubItems.index);
+    caption = SubItems.owner->keep(value);
+    SubItems.owner->itemChanged(SubItems.index);
 }
 
 inline void TListItem::setImageIndex(int value)
@@ -170,13 +173,8 @@ inline void TListItem::setImageIndex(int value)
     SubItems.owner->itemChanged(SubItems.index);
 }
 
-inline void TListItem::setCaption(QStringView value)
-{
-    setText(0, value);
-}
-
 inline void TListSubItems::Add(QStringView text)
 {
-    TListItem &item = owner->items[size_t(index)];
-    item.setText(std::max(1, item.textCount()), text);
+    texts.append(owner->keep(text));
+    owner->itemChanged(index);
 }

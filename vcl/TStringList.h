@@ -2,7 +2,6 @@
 #pragma once
 
 #include "vcl/TextDecoding.h"
-#include "vcl/TextStore.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +29,8 @@ public:
         return QStringView(text).sliced(line.start, line.length);
     }
     void Add(QStringView string);
+    // The one text all the lines lie in, one after another.
+    const QString &sharedText() const { return text; }
 
     class const_iterator
     {
@@ -70,7 +71,4 @@ public:
 private:
     QString text;
     QList<TextLine> lines;
-    // A list filled from the lines keeps the text they are in, not a copy of
-    // each.
-    OfferedText offer {text};
 };

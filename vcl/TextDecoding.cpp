@@ -95,7 +95,9 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 #endif
 
-// The first CR or LF in [from, end), or end.
+// The first CR or LF in [from, end), or end. Vectorised, as no compiler does
+// it for a search that stops: a character at a time, splitting 100,000
+// catalogue lines took nearly three times the instructions (see the README).
 const char16_t *findLineBreak(const char16_t *from, const char16_t *end)
 {
 #ifdef __SSE2__
