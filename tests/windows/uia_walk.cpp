@@ -130,9 +130,30 @@ struct Element
     }
 };
 
+// Runs work(0) to work(count - 1) on a few threads at once. Each read is a
+// call across to the program that waits most of its time on wine's relay, a
+// tenth of a second on a busy machine: one after the other, a list's entries
+// alone would take many seconds.
+template<typename Work>
+void inParallel(int count, const Work &work)
+{
+    std::atomic<int> next {0};
+    const auto worker = [&] {
+        check(CoInitializeEx(nullptr, COINIT_MULTITHREADED), "CoInitializeEx failed");
+        for (int index = next++; index < count; index = next++)
+            work(index);
+        CoUninitialize();
+    };
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 16 && thread < count; ++thread)
+        threads.emplace_back(worker);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
 // Each property read is a call across to the program. Wine's cached reads
-// (a cache request, the walkers' BuildCache calls) and its FindAll cost
-// several times what current reads and single steps do: they are not used.
+// (a cache request, the walkers' BuildCache calls) and its FindAll over
+// descendants cost several times what current reads do: they are not used.
 Element readElement(IUIAutomationElement *element)
 {
     Element read;
@@ -148,21 +169,20 @@ Element readElement(IUIAutomationElement *element)
     if (value.vt == VT_BSTR && value.bstrVal)
         read.name = utf8(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
     VariantClear(&value);
-    if (read.type == UIA_ListItemControlTypeId) {
-        // A rectangle comes as four doubles: left, top, width, height.
-        check(element->GetCurrentPropertyValueEx(UIA_BoundingRectanglePropertyId, TRUE, &value),
-            "could not read a list item's box");
-        if (value.vt == (VT_ARRAY | VT_R8) && value.parray) {
-            double *box = nullptr;
-            if (SUCCEEDED(SafeArrayAccessData(value.parray, reinterpret_cast<void **>(&box)))) {
-                read.hasPlace = true;
-                read.x = static_cast<long>(box[0]);
-                read.y = static_cast<long>(box[1]);
-                SafeArrayUnaccessData(value.parray);
-            }
-        }
-        VariantClear(&value);
+    if (read.type != UIA_ListItemControlTypeId)
+        return read;
+    // A rectangle comes as four doubles: left, top, width, height.
+    check(element->GetCurrentPropertyValueEx(UIA_BoundingRectanglePropertyId, TRUE, &value),
+        "could not read a list item's box");
+    double *box = nullptr;
+    if (value.vt == (VT_ARRAY | VT_R8) && value.parray
+        && SUCCEEDED(SafeArrayAccessData(value.parray, reinterpret_cast<void **>(&box)))) {
+        read.hasPlace = true;
+        read.x = static_cast<long>(box[0]);
+        read.y = static_cast<long>(box[1]);
+        SafeArrayUnaccessData(value.parray);
     }
+    VariantClear(&value);
     return read;
 }
 
@@ -268,27 +288,6 @@ void printElement(const Element &read, int depth)
     if (read.hasPlace)
         line += " @ " + std::to_string(read.x) + "," + std::to_string(read.y);
     std::printf("%s\n", line.c_str());
-}
-
-// Runs work(0) to work(count - 1) on a few threads at once. Each read is a
-// call across to the program that waits most of its time on wine's relay, a
-// tenth of a second on a busy machine: one after the other, a list's entries
-// alone would take many seconds.
-template<typename Work>
-void inParallel(int count, const Work &work)
-{
-    std::atomic<int> next {0};
-    const auto worker = [&] {
-        check(CoInitializeEx(nullptr, COINIT_MULTITHREADED), "CoInitializeEx failed");
-        for (int index = next++; index < count; index = next++)
-            work(index);
-        CoUninitialize();
-    };
-    std::vector<std::thread> threads;
-    for (int thread = 0; thread < 16 && thread < count; ++thread)
-        threads.emplace_back(worker);
-    for (std::thread &thread : threads)
-        thread.join();
 }
 
 // The tree below element, whose own line is printed: its children in their

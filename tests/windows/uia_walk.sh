@@ -192,6 +192,6 @@ expect_program_ends WM_DELETE_WINDOW
 # interface for its displays, nor the per-monitor scaling of a window's frame.
 if said=$(grep -v -e '^qt\.qpa\.screen: "Unable to open monitor interface to .*DISPLAY1:" "Success\."$' \
     -e '^EnableNonClientDpiScaling() failed for HWND 0x[0-9a-f]* (120) (Call not implemented\.)$' \
-    "$WORK/program.$APP_RUNS.log"); then
+    < <(tr -d '\r' <"$WORK/program.$APP_RUNS.log")); then
     fail "the program said: $said"
 fi
