@@ -132,7 +132,9 @@ void TestWindowAccessibility::labelIsALink()
 
     QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Label1);
     QCOMPARE(link->role(), QAccessible::Link);
-    QCOMPARE(link->text(QAccessible::Name), discussionCaption);
+    // Heard without the caption's trailing blank; what it opens keeps it.
+    QCOMPARE(link->text(QAccessible::Name),
+        QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions"));
     QVERIFY(link->state().focusable);
     QAccessibleActionInterface *actions = link->actionInterface();
     QVERIFY(actions);

@@ -28,8 +28,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // The name is what is heard: the blanks at the caption's ends show
+        // nothing, and a reader would say them. The caption itself, which
+        // a click may hand on, stays as it is.
         if (t == QAccessible::Name && label()->accessibleName().isEmpty())
-            return label()->text();
+            return label()->text().trimmed();
         return QAccessibleWidget::text(t);
     }
 

@@ -34,7 +34,8 @@ expect_line "list columns: ['Description', 'Github link']"
 expect_line "first entry: table cell '$FIRST_DESCRIPTION', description ''"
 expect_line "first link: table cell '$FIRST_LINK'"
 expect_line "chooser: combo box 'View style'"
-expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions ', actions ['Press', 'SetFocus']"
+# Its name without the caption's trailing blank, which what it opens keeps.
+expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions', actions ['Press', 'SetFocus']"
 expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
 
 # audit_style KIND LAYOUT: waits until the list shows as KIND ("table" or
