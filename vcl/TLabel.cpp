@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TLabel.h"
 
+#include "vcl/AccessibleContainers.h"
 #include "vcl/AccessibleFactory.h"
 
 #include <QAccessible>
@@ -34,6 +35,11 @@ public:
         if (t == QAccessible::Name && label()->accessibleName().isEmpty())
             return label()->text().trimmed();
         return QAccessibleWidget::text(t);
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return shownParent(QAccessibleWidget::parent());
     }
 
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(

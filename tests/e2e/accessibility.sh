@@ -62,7 +62,9 @@ audit_style() {
         expect_line "catalogue: list 'Catalogue', $CATALOG_LINES children"
         expect_line "entry roles: ['list item']"
     fi
-    expect_line "catalogue beside: []"
+    # The window's other controls, the panel and the frame that hold them
+    # passed by; nothing of the view not shown.
+    expect_line "catalogue beside: [\"label 'View style:'\", \"link 'Link: https://github.com/quorvane/quorvane/discussions'\", \"combo box 'View style'\", \"status bar 'Quorvane, made by the Quorvane contributors'\"]"
     expect_line "links: $CATALOG_LINES entries with their link read once"
     expect_line "entries: $CATALOG_LINES, named $CATALOG_LINES, hidden 0"
     expect_line "first entry: '$FIRST_DESCRIPTION' ('$FIRST_LINK')"
