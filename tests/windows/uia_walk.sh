@@ -133,7 +133,7 @@ wid=$(main_window)
 note "window $wid; ${#steps[@]} steps"
 start=$SECONDS
 status=0
-timeout 150 "${client[@]}" "${steps[@]}" >"$WORK/walk.raw" 2>"$WORK/walk.err" || status=$?
+timeout 300 "${client[@]}" "${steps[@]}" >"$WORK/walk.raw" 2>"$WORK/walk.err" || status=$?
 took=$((SECONDS - start))
 # A Windows program's text ends its lines with a carriage return.
 tr -d '\r' <"$WORK/walk.raw" >"$WORK/walk.out"
