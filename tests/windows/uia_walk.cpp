@@ -13,9 +13,10 @@
 //               event names, after the element it is in, " / " between them
 //
 // Every focus event is printed once, under the step that was waiting when it
-// came. Wine's UI Automation answers GetCurrentPropertyValueEx, tree walkers
-// over a true condition and focus-changed events, which is all this uses:
-// not the properties' own getters, nor patterns, nor GetFocusedElement.
+// came. Wine's UI Automation answers GetCurrentPropertyValueEx, FindAll over
+// an element's children, tree walkers over a true condition and
+// focus-changed events, which is all this uses: not the properties' own
+// getters, nor patterns, nor GetFocusedElement.
 #include <windows.h>
 
 #include <uiautomation.h>
