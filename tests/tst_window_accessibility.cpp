@@ -89,8 +89,7 @@ void TestWindowAccessibility::namesRolesAndEntries()
     QCOMPARE(list->child(captions + 28 * columns), nullptr);
 
     // The list's name is read once: the frame around the views has none.
-    QAccessibleInterface *frame = list->parent();
-    QCOMPARE(frame->object(), form->ListView1);
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(form->ListView1);
     QVERIFY(frame->text(QAccessible::Name).isEmpty());
     // Around the view that shows the entries alone: the other is no part of it.
     QCOMPARE(frame->childCount(), 1);
@@ -100,6 +99,20 @@ void TestWindowAccessibility::namesRolesAndEntries()
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvane"));
+    // The frame and the bar above the list only hold controls: a reader is
+    // given the controls as the window's own, and announces no nameless
+    // container on the way to one.
+    const QList<QAccessibleInterface *> controls {list,
+        QAccessible::queryAccessibleInterface(form->Label2),
+        QAccessible::queryAccessibleInterface(form->Label1),
+        QAccessible::queryAccessibleInterface(form->ComboBox1),
+        QAccessible::queryAccessibleInterface(form->StatusBar1)};
+    QCOMPARE(window->childCount(), controls.size());
+    for (int index = 0; index < controls.size(); ++index) {
+        QCOMPARE(window->child(index), controls[index]);
+        QCOMPARE(window->indexOfChild(controls[index]), index);
+        QCOMPARE(controls[index]->parent(), window);
+    }
 
     QAccessibleInterface *chooser = QAccessible::queryAccessibleInterface(form->ComboBox1);
     QCOMPARE(chooser->role(), QAccessible::ComboBox);
@@ -132,7 +145,9 @@ void TestWindowAccessibility::labelIsALink()
 
     QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Label1);
     QCOMPARE(link->role(), QAccessible::Link);
-    QCOMPARE(link->text(QAccessible::Name), discussionCaption);
+    // Heard without the caption's trailing blank; what it opens keeps it.
+    QCOMPARE(link->text(QAccessible::Name),
+        QStringLiteral("Link: https://github.com/quorvane/quorvane/discussions"));
     QVERIFY(link->state().focusable);
     QAccessibleActionInterface *actions = link->actionInterface();
     QVERIFY(actions);

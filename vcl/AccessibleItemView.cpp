@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/AccessibleItemView.h"
 
+#include "vcl/AccessibleContainers.h"
 #include "vcl/AccessibleFactory.h"
 #include "vcl/TListView.h"
 
@@ -217,6 +218,11 @@ int AccessibleItemView::childNumber(int row, int column) const
 QAccessible::Role AccessibleItemView::role() const
 {
     return qobject_cast<QTableView *>(view()) ? QAccessible::Table : QAccessible::List;
+}
+
+QAccessibleInterface *AccessibleItemView::parent() const
+{
+    return shownParent(QAccessibleWidget::parent());
 }
 
 QString AccessibleItemView::text(QAccessible::Text t) const

@@ -30,6 +30,8 @@ public:
     static int childIndex(QAbstractItemView *view, const QModelIndex &index);
 
     QAccessible::Role role() const override;
+    // Past the frame around the views, which only holds them.
+    QAccessibleInterface *parent() const override;
     // A view without a name of its own has its list's: the widget around it
     // that holds the items.
     QString text(QAccessible::Text t) const override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TComboBox.h"
 
+#include "vcl/AccessibleContainers.h"
 #include "vcl/AccessibleFactory.h"
 
 #include <QAbstractItemView>
@@ -38,6 +39,11 @@ public:
         state.expanded = chooser()->view()->isVisible();
         state.collapsed = !state.expanded;
         return state;
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return shownParent(QAccessibleWidget::parent());
     }
 
     // The one child is the list the items are picked from.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TForm.h"
 
+#include "vcl/AccessibleContainers.h"
 #include "vcl/AccessibleFactory.h"
 #include "vcl/WaylandPlatform.h"
 
@@ -14,10 +15,36 @@
 
 namespace {
 
-// A form on its own is a window to assistive technology, not a pane.
+// A form on its own is a window to assistive technology, not a pane, with
+// the controls in its panels as its own.
+class AccessibleForm : public QAccessibleWidget
+{
+public:
+    explicit AccessibleForm(TForm *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override { return children().value(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(children().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> children() const
+    {
+        QList<QAccessibleInterface *> own;
+        for (int index = 0; index < QAccessibleWidget::childCount(); ++index)
+            own.append(QAccessibleWidget::child(index));
+        return shownChildren(own);
+    }
+};
+
 QAccessibleInterface *accessibleForm(TForm *form)
 {
-    return form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+    return form->isWindow() ? new AccessibleForm(form) : nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TLabel.h"
 
+#include "vcl/AccessibleContainers.h"
 #include "vcl/AccessibleFactory.h"
 
 #include <QAccessible>
@@ -28,9 +29,17 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // The name is what is heard: the blanks at the caption's ends show
+        // nothing, and a reader would say them. The caption itself, which
+        // a click may hand on, stays as it is.
         if (t == QAccessible::Name && label()->accessibleName().isEmpty())
-            return label()->text();
+            return label()->text().trimmed();
         return QAccessibleWidget::text(t);
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return shownParent(QAccessibleWidget::parent());
     }
 
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(

@@ -34,7 +34,8 @@ expect_line "list columns: ['Description', 'Github link']"
 expect_line "first entry: table cell '$FIRST_DESCRIPTION', description ''"
 expect_line "first link: table cell '$FIRST_LINK'"
 expect_line "chooser: combo box 'View style'"
-expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions ', actions ['Press', 'SetFocus']"
+# Its name without the caption's trailing blank, which what it opens keeps.
+expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions', actions ['Press', 'SetFocus']"
 expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
 
 # audit_style KIND LAYOUT: waits until the list shows as KIND ("table" or
@@ -61,7 +62,9 @@ audit_style() {
         expect_line "catalogue: list 'Catalogue', $CATALOG_LINES children"
         expect_line "entry roles: ['list item']"
     fi
-    expect_line "catalogue beside: []"
+    # The window's other controls, the panel and the frame that hold them
+    # passed by; nothing of the view not shown.
+    expect_line "catalogue beside: [\"label 'View style:'\", \"link 'Link: https://github.com/quorvane/quorvane/discussions'\", \"combo box 'View style'\", \"status bar 'Quorvane, made by the Quorvane contributors'\"]"
     expect_line "links: $CATALOG_LINES entries with their link read once"
     expect_line "entries: $CATALOG_LINES, named $CATALOG_LINES, hidden 0"
     expect_line "first entry: '$FIRST_DESCRIPTION' ('$FIRST_LINK')"
