@@ -50,13 +50,18 @@ spoken() {
 
 # Waits until Orca has said something after line $1 of its log and then has
 # handled every event for a second and a half; Orca takes its time on a busy
-# machine, and a key's events reach it one after the other.
+# machine, and a key's events reach it one after the other. On Debian 13 and
+# testing, with the machine busy, Orca has been seen to log nothing at all
+# for half a minute after a key: speech may come as late as twice the usual
+# wait, and silence past that is reported as silence, with the end of Orca's
+# log.
 settle() {
-    local from=$1 deadline=$((SECONDS + E2E_WAIT)) size quiet_since now
+    local from=$1 deadline=$((SECONDS + 2 * E2E_WAIT)) size quiet_since now
     until [ -n "$(spoken "$from")" ]; do
         [ "$SECONDS" -lt "$deadline" ] || return 0
         sleep 0.1
     done
+    deadline=$((SECONDS + E2E_WAIT))
     size=$(stat -c %s "$orca_log")
     quiet_since=${EPOCHREALTIME/./}
     while :; do
@@ -82,6 +87,8 @@ orca_since() {
     echo "---- Orca after the key ----" >&2
     tail -n +"$(($1 + 1))" "$orca_log" \
         | grep -E 'Dequeued|SPEECH OUTPUT|event_string|gnor|bsolete|ERROR' | tail -n 80 >&2 || true
+    echo "---- the end of Orca's log ----" >&2
+    tail -n 40 "$orca_log" | cut -c1-300 >&2
 }
 
 # listen KEY: presses KEY and puts what Orca said about it in "heard" and the
