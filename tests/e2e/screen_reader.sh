@@ -28,6 +28,16 @@ setsid setpriv --pdeathsig KILL openbox >"$WORK/openbox.log" 2>&1 &
 SERVICE_GROUPS+=($!)
 orca_log="$WORK/orca.log"
 mkdir -m 700 "$WORK/orca"
+# Orca echoes each key pressed before it says what the key did, and the walk
+# listens for the latter alone. With the echo on, Orca on Debian 13 and
+# testing at times stopped for good in the middle of echoing a key (its log
+# ends there): the echo is turned off. Orca 51 takes these settings over
+# into its own store as it first starts.
+cat >"$WORK/orca/user-settings.conf" <<'SETTINGS'
+{"general": {"startingProfile": ["Default", "default"], "enableKeyEcho": false},
+ "profiles": {"default": {"profile": ["Default", "default"], "enableKeyEcho": false}},
+ "pronunciations": {}, "keybindings": {}}
+SETTINGS
 # Orca writes its debug log through a buffer, which would hold back what it
 # said until more came; written to a terminal, it goes out line by line.
 # script runs its command through a shell: the scratch folder's name is
