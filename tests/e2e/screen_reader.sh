@@ -28,22 +28,20 @@ setsid setpriv --pdeathsig KILL openbox >"$WORK/openbox.log" 2>&1 &
 SERVICE_GROUPS+=($!)
 orca_log="$WORK/orca.log"
 mkdir -m 700 "$WORK/orca"
-# Orca echoes each key pressed before it says what the key did, and the walk
-# listens for the latter alone. With the echo on, Orca on Debian 13 and
-# testing at times stopped for good in the middle of echoing a key (its log
-# ends there): the echo is turned off. Orca 51 takes these settings over
-# into its own store as it first starts.
-cat >"$WORK/orca/user-settings.conf" <<'SETTINGS'
-{"general": {"startingProfile": ["Default", "default"], "enableKeyEcho": false},
- "profiles": {"default": {"profile": ["Default", "default"], "enableKeyEcho": false}},
- "pronunciations": {}, "keybindings": {}}
-SETTINGS
 # Orca writes its debug log through a buffer, which would hold back what it
 # said until more came; written to a terminal, it goes out line by line.
 # script runs its command through a shell: the scratch folder's name is
 # quoted for it, whatever TMPDIR holds.
-printf -v orca_command '%q ' setpriv --pdeathsig KILL orca --replace --user-prefs "$WORK/orca" \
-    --debug-file=/dev/stdout --disable speech
+# Orca looks for the other Orcas of its user with pgrep, and kills them
+# (--replace) or will not start: tests side by side, as the legs of the
+# release run are, whose systems' processes this machine sees, would kill
+# each other's Orca. This Orca's pgrep looks only within its own session,
+# which script makes for it.
+mkdir "$WORK/orca-bin"
+printf '#!/bin/sh\nexec /usr/bin/pgrep --session 0 "$@"\n' >"$WORK/orca-bin/pgrep"
+chmod 755 "$WORK/orca-bin/pgrep"
+printf -v orca_command '%q ' env "PATH=$WORK/orca-bin:$PATH" setpriv --pdeathsig KILL orca --replace \
+    --user-prefs "$WORK/orca" --debug-file=/dev/stdout --disable speech
 setsid setpriv --pdeathsig KILL script --quiet --flush --command "$orca_command" \
     "$orca_log" >"$WORK/orca.out" 2>&1 </dev/null &
 SERVICE_GROUPS+=($!)
@@ -60,18 +58,13 @@ spoken() {
 
 # Waits until Orca has said something after line $1 of its log and then has
 # handled every event for a second and a half; Orca takes its time on a busy
-# machine, and a key's events reach it one after the other. On Debian 13 and
-# testing, with the machine busy, Orca has been seen to log nothing at all
-# for half a minute after a key: speech may come as late as twice the usual
-# wait, and silence past that is reported as silence, with the end of Orca's
-# log.
+# machine, and a key's events reach it one after the other.
 settle() {
-    local from=$1 deadline=$((SECONDS + 2 * E2E_WAIT)) size quiet_since now
+    local from=$1 deadline=$((SECONDS + E2E_WAIT)) size quiet_since now
     until [ -n "$(spoken "$from")" ]; do
         [ "$SECONDS" -lt "$deadline" ] || return 0
         sleep 0.1
     done
-    deadline=$((SECONDS + E2E_WAIT))
     size=$(stat -c %s "$orca_log")
     quiet_since=${EPOCHREALTIME/./}
     while :; do
