@@ -296,6 +296,24 @@ double_click() {
     fail "mutter stamped a double click's presses too far apart for one $try times"
 }
 
+# wayland.sh's idle program is no proof here: mutter passes input on from a
+# queue of its own a while after the remote's call returns, so the program
+# may sit idle with input still to come. What is sent after that input
+# reaches the program after it, so a key no test presses and the program
+# passes by, the right Shift, is pressed and let go; once the program's
+# protocol log shows it let go (evdev key 54), everything sent before has
+# reached the program too, and once the program is idle, it has handled it.
+sync_program() {
+    local log="$WORK/wayland.${PROGRAM_RUNS[$1]}.log" size deadline=$((SECONDS + E2E_WAIT))
+    size=$(stat -c %s "$log")
+    remote key Shift_R
+    until tail -c +$((size + 1)) "$log" | grep -q -E 'wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 54, 0\)'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the right Shift within $E2E_WAIT s: has it the keyboard?"
+        sleep 0.02
+    done
+    helper wait-idle "$APP_PID" "$E2E_WAIT"
+}
+
 move_to() {
     read_geometry "$3"
     remote move $((WX + $1)) $((WY + $2))

@@ -354,7 +354,7 @@ KEYSYMS = {
     "BackSpace": 0xFF08, "Tab": 0xFF09, "Return": 0xFF0D, "Escape": 0xFF1B,
     "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54,
     "Page_Up": 0xFF55, "Page_Down": 0xFF56, "End": 0xFF57, "Menu": 0xFF67,
-    "shift": 0xFFE1, "ctrl": 0xFFE3, "alt": 0xFFE9, "space": 0x20, "Delete": 0xFFFF,
+    "shift": 0xFFE1, "Shift_R": 0xFFE2, "ctrl": 0xFFE3, "alt": 0xFFE9, "space": 0x20, "Delete": 0xFFFF,
     **{f"F{number}": 0xFFBD + number for number in range(1, 13)},
 }
 
