@@ -45,7 +45,7 @@ encode() {
     "$E2E_PYTHON" -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1].encode(sys.argv[2]), safe=""))' "$1" "$2"
 }
 
-drag_to "$first_row_x" "$first_row_y" "$wid" "$target_center_x" "$target_center_y"
+drag_to "$first_row_x" "$first_row_y" "$wid" "$target_center_x" "$target_center_y" "$DROPS"
 deadline=$((SECONDS + E2E_WAIT))
 until grep -qx end "$DROPS" 2>/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || fail "nothing was dropped on the target within $E2E_WAIT s"
@@ -62,20 +62,18 @@ expect_drop "text/html: $(encode "<a href=\"$link\">${FIRST_DESCRIPTION:-$link}<
 [ "$(grep -c '^end$' "$DROPS")" -eq 1 ] || fail "more than one drop"
 note "the target received the link, as a URI, as text and titled"
 
-# The list is as it was: every entry in its place, still picked.
+# The list is as it was: every entry in its place, still picked. The drag
+# ends in the program a while after the drop (mutter tells it once the target
+# has finished), and the list may be redrawn then: it must come back.
 park_pointer
-capture_settled "$wid" "$WORK/after.png"
-same_region "$WORK/before.png" "$WORK/after.png" "$list_region" \
-    || fail "the list changed after the drag (see $WORK/before.png, $WORK/after.png)"
+wait_for_look "$wid" "$WORK/before.png" "$list_region"
 
 # Onto the list itself: nothing moves, nothing opens.
 read_geometry "$wid"
 drag_to "$first_row_x" "$first_row_y" "$wid" $((WX + first_row_x)) $((WY + lower_row_y))
 park_pointer
 sync_program "$wid"
-capture_settled "$wid" "$WORK/after-list.png"
-same_region "$WORK/before.png" "$WORK/after-list.png" "$list_region" \
-    || fail "the list changed after a drop onto it"
+wait_for_look "$wid" "$WORK/before.png" "$list_region"
 [ "$(grep -c '^end$' "$DROPS")" -eq 1 ] || fail "a drop onto the list reached the target"
 expect_no_open "$wid" "a drag"
 note "a drop onto the list changed nothing"

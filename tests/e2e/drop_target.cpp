@@ -3,7 +3,7 @@
 // what each drop carries to the file named on its command line: a line with
 // the formats offered, a line a format it knows, "FORMAT: data" with the
 // data's bytes percent-encoded, a line "action: N" with the drop's action,
-// then "end". Its client area is filled with the colour given, which a test
+// then "end". A drag's arrival over it, before any drop, is a line "over". Its client area is filled with the colour given, which a test
 // finds in a picture of the screen where the display tells no titles.
 #include <QApplication>
 #include <QColor>
@@ -31,6 +31,7 @@ protected:
     {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        append("over\n");
     }
     void dragMoveEvent(QDragMoveEvent *event) override
     {
@@ -49,12 +50,17 @@ protected:
                 lines += format.toUtf8() + ": " + data->data(format).toPercentEncoding() + '\n';
         }
         lines += "action: " + QByteArray::number(int(event->dropAction())) + "\nend\n";
+        append(lines);
+    }
+
+private:
+    void append(const QByteArray &lines)
+    {
         QFile file(record);
         if (file.open(QIODevice::Append))
             file.write(lines);
     }
 
-private:
     QString record;
 };
 

@@ -15,9 +15,15 @@
 #   click_at X Y WID [COUNT [BUTTON]]
 #                                clicks BUTTON (1, or 3 the right) COUNT times
 #   move_to X Y WID              moves the pointer there
-#   drag_to X Y WID TO_X TO_Y    presses the left button there, moves in
+#   drag_to X Y WID TO_X TO_Y [OVER]
+#                                presses the left button there, moves in
 #                                steps to the screen point TO_X,TO_Y and
-#                                lets go
+#                                lets go; with OVER, a drop target's record
+#                                (drop_target), only once the drag has
+#                                reached the target: the program starts its
+#                                drag when it has handled the pointer's
+#                                moves, which on a busy machine can come
+#                                after the last of them
 #   park_pointer                 moves the pointer off the window
 #   focus_window WID             gives the window the keyboard
 #   press_keys KEY...            presses each key or chord (End, shift+F10)
@@ -126,6 +132,11 @@ e2e_cleanup() {
             echo "---- ${log##*/} ----" >&2
             tail -n 40 "$log" >&2
         done
+        # What the failed run saw, to look at afterwards.
+        if [ -n "${E2E_SHOTS:-}" ] && compgen -G "$WORK/*.png" >/dev/null; then
+            local kept="$E2E_SHOTS/failed-${0##*/}-$$"
+            mkdir -p "$kept" && cp "$WORK"/*.png "$kept/" && echo "---- its pictures kept in $kept" >&2
+        fi
     fi
     end_display
 }
@@ -299,14 +310,21 @@ all_regions_differ() {
     done
 }
 
-# Waits until window $1 looks exactly as picture $2 again.
+# Waits until window $1 looks exactly as picture $2 again; in region $3
+# (WxH+X+Y) alone where it is given.
 wait_for_look() {
-    local deadline=$((SECONDS + E2E_WAIT))
+    local deadline=$((SECONDS + E2E_WAIT)) current
     while :; do
         CAPTURES=$((CAPTURES + 1))
-        capture_window "$1" "$WORK/capture.$CAPTURES.png"
-        ! same_image "$2" "$WORK/capture.$CAPTURES.png" || return 0
-        [ "$SECONDS" -lt "$deadline" ] || fail "window $1 did not look as ${2##*/} again within $E2E_WAIT s"
+        current="$WORK/capture.$CAPTURES.png"
+        capture_window "$1" "$current"
+        if [ -n "${3:-}" ]; then
+            ! same_region "$2" "$current" "$3" || return 0
+        else
+            ! same_image "$2" "$current" || return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "window $1 did not look as $2 again${3:+ in $3} within $E2E_WAIT s (last seen: $current)"
         sleep 0.1
     done
 }

@@ -321,7 +321,21 @@ move_to() {
 
 drag_to() {
     read_geometry "$3"
-    remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
+    if [ -z "${6:-}" ]; then
+        remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
+        return
+    fi
+    remote drag-held $((WX + $1)) $((WY + $2)) "$4" "$5"
+    # A target hears of the drag as the pointer moves over it.
+    local deadline=$((SECONDS + E2E_WAIT)) nudge=1
+    until grep -qx over "$6" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the drag did not reach the drop target within $E2E_WAIT s"
+        sleep 0.05
+        nudge=$((-nudge))
+        remote move $(("$4" + nudge)) "$5"
+    done
+    remote move "$4" "$5"
+    remote button 1 0
 }
 
 # The screen's corner: mutter places a window away from it.

@@ -25,6 +25,7 @@ line, and answers each with one line on the FIFO DIR/answers: "ok" or
     move X Y                 moves the pointer there
     drag X Y TO_X TO_Y       presses the left button at X,Y, moves in ten
                              steps, as a hand does, to TO_X,TO_Y and lets go
+    drag-held X Y TO_X TO_Y  the same, but the button stays down
     shot NAME [WxH+X+Y]      writes the screen as PNG, or the part of it in
                              that box (ImageMagick's geometry), to the file
                              NAME in DIR: commands are split at blanks, and
@@ -168,7 +169,7 @@ class Session:
         time.sleep(HOLD)
         self.button(button, False)
 
-    def drag(self, x, y, to_x, to_y):
+    def drag(self, x, y, to_x, to_y, release=True):
         # Each step once mutter has taken the one before: the program starts
         # its drag as the pointer moves, and mutter must have handled that
         # before the button goes up, not take it all at once.
@@ -181,8 +182,9 @@ class Session:
             time.sleep(0.05)
             self.move(x + (to_x - x) * step / 10, y + (to_y - y) * step / 10)
             self.settle()
-        time.sleep(HOLD)
-        self.notify("NotifyPointerButton", "(ib)", BUTTONS[1], False)
+        if release:
+            time.sleep(HOLD)
+            self.notify("NotifyPointerButton", "(ib)", BUTTONS[1], False)
 
     def shot(self, path, box=None):
         self.cast.shot(path, box)
@@ -406,6 +408,8 @@ def run(session, folder, words):
         session.move(*(int(word) for word in arguments))
     elif command == "drag":
         session.drag(*(int(word) for word in arguments))
+    elif command == "drag-held":
+        session.drag(*(int(word) for word in arguments), release=False)
     elif command == "shot":
         name, *box = arguments
         if os.sep in name:

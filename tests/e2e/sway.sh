@@ -182,7 +182,7 @@ move_to() {
 drag_to() {
     read_geometry "$3"
     "$E2E_PYTHON" "$E2E_DIR/wl_pointer.py" drag $((WX + $1)) $((WY + $2)) "$4" "$5" \
-        "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" || fail "the virtual pointer failed"
+        "$LAYOUT_WIDTH" "$LAYOUT_HEIGHT" ${6:+"$6" "$E2E_WAIT"} || fail "the virtual pointer failed"
 }
 
 # sway centres a new floating window, over the program's: it is moved to the

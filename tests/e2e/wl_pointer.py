@@ -186,10 +186,18 @@ def click(args):
     done_with(connection, pointer)
 
 
+def reached(record):
+    try:
+        with open(record, encoding="utf-8") as lines:
+            return any(line.rstrip("\n") == "over" for line in lines)
+    except FileNotFoundError:
+        return False
+
+
 def drag(args):
-    if len(args) != 6:
-        die("drag X Y TO_X TO_Y WIDTH HEIGHT")
-    x, y, to_x, to_y, width, height = (int(value) for value in args)
+    if len(args) not in (6, 8):
+        die("drag X Y TO_X TO_Y WIDTH HEIGHT [OVER SECONDS]")
+    x, y, to_x, to_y, width, height = (int(value) for value in args[:6])
     if not (0 <= to_x < width and 0 <= to_y < height):
         die(f"({to_x}, {to_y}) lies outside the {width} x {height} layout")
     connection, pointer = pointer_at([x, y, width, height])
@@ -199,6 +207,21 @@ def drag(args):
     for step in range(1, 11):
         time.sleep(0.05)
         motion(connection, pointer, x + (to_x - x) * step // 10, y + (to_y - y) * step // 10, width, height)
+        connection.roundtrip()
+    if len(args) == 8:
+        # The button stays down until the drop target has seen the drag,
+        # which it hears of as the pointer moves over it.
+        deadline = time.monotonic() + float(args[7])
+        nudge = 1
+        while not reached(args[6]):
+            if time.monotonic() > deadline:
+                press(connection, pointer, 1, RELEASED)
+                die(f"the drag did not reach the drop target within {args[7]} s")
+            time.sleep(0.05)
+            nudge = -nudge
+            motion(connection, pointer, to_x + nudge, to_y, width, height)
+            connection.roundtrip()
+        motion(connection, pointer, to_x, to_y, width, height)
         connection.roundtrip()
     press(connection, pointer, 1, RELEASED)
     done_with(connection, pointer)
@@ -215,5 +238,5 @@ COMMANDS = {"hold": hold, "click": click, "move": move, "drag": drag}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
         die("usage: wl_pointer.py hold | click X Y WIDTH HEIGHT [COUNT [BUTTON]] | move X Y WIDTH HEIGHT"
-            " | drag X Y TO_X TO_Y WIDTH HEIGHT")
+            " | drag X Y TO_X TO_Y WIDTH HEIGHT [OVER SECONDS]")
     COMMANDS[sys.argv[1]](sys.argv[2:])
