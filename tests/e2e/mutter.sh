@@ -265,13 +265,14 @@ pointer_buttons() {
 # program's protocol log shows it arrived. Should mutter still stamp the two
 # presses further apart than Qt's double-click interval (400 ms, its default
 # with no desktop's settings), the program rightly saw two single clicks:
-# the double click is made again, once the interval has passed, a few times
-# at most.
+# the double click is made again, once the interval has passed, ten times
+# at most: with the machine loaded well past its cores, mutter stamped three
+# in a row 420 to 920 ms apart.
 double_click() {
     local pid=$3 try before size deadline stamps gap log="$WORK/wayland.${PROGRAM_RUNS[$3]}.log"
     remote move "$1" "$2"
     sleep 0.1
-    for try in 1 2 3; do
+    for try in 1 2 3 4 5 6 7 8 9 10; do
         before=$(pointer_buttons "$pid" | wc -l)
         # Where the log has reached: the first press's line comes after it.
         size=$(stat -c %s "$log")
