@@ -3,8 +3,9 @@
 // what each drop carries to the file named on its command line: a line with
 // the formats offered, a line a format it knows, "FORMAT: data" with the
 // data's bytes percent-encoded, a line "action: N" with the drop's action,
-// then "end". A drag's arrival over it, before any drop, is a line "over". Its client area is filled with the colour given, which a test
-// finds in a picture of the screen where the display tells no titles.
+// then "end". A drag's arrival over it, before any drop, is a line "over".
+// Its client area is filled with the colour given, which a test finds in a
+// picture of the screen where the display tells no titles.
 #include <QApplication>
 #include <QColor>
 #include <QDropEvent>
