@@ -310,6 +310,22 @@ all_regions_differ() {
     done
 }
 
+# await_drag_over RECORD X Y MOVE...: with a drag held at the screen point
+# X,Y, returns once the drop target's RECORD shows the drag reached it, and
+# the pointer back at X,Y. A target hears of a drag as the pointer moves over
+# it, so until then MOVE X Y (the display's own) moves it a pixel to and fro.
+await_drag_over() {
+    local record=$1 x=$2 y=$3 deadline=$((SECONDS + E2E_WAIT)) nudge=1
+    shift 3
+    until grep -qx over "$record" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the drag did not reach the drop target within $E2E_WAIT s"
+        sleep 0.05
+        nudge=$((-nudge))
+        "$@" $((x + nudge)) "$y"
+    done
+    "$@" "$x" "$y"
+}
+
 # Waits until window $1 looks exactly as picture $2 again; in region $3
 # (WxH+X+Y) alone where it is given.
 wait_for_look() {

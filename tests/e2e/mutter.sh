@@ -327,15 +327,7 @@ drag_to() {
         return
     fi
     remote drag-held $((WX + $1)) $((WY + $2)) "$4" "$5"
-    # A target hears of the drag as the pointer moves over it.
-    local deadline=$((SECONDS + E2E_WAIT)) nudge=1
-    until grep -qx over "$6" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the drag did not reach the drop target within $E2E_WAIT s"
-        sleep 0.05
-        nudge=$((-nudge))
-        remote move $(("$4" + nudge)) "$5"
-    done
-    remote move "$4" "$5"
+    await_drag_over "$6" "$4" "$5" remote move
     remote button 1 0
 }
 

@@ -65,17 +65,7 @@ drag_to() {
         sleep 0.05
         xdotool mousemove $((x + (to_x - x) * step / 10)) $((y + (to_y - y) * step / 10))
     done
-    if [ -n "${6:-}" ]; then
-        # A target hears of the drag as the pointer moves over it.
-        local deadline=$((SECONDS + E2E_WAIT)) nudge=1
-        until grep -qx over "$6" 2>/dev/null; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the drag did not reach the drop target within $E2E_WAIT s"
-            sleep 0.05
-            nudge=$((-nudge))
-            xdotool mousemove $((to_x + nudge)) "$to_y"
-        done
-        xdotool mousemove "$to_x" "$to_y"
-    fi
+    [ -z "${6:-}" ] || await_drag_over "$6" "$to_x" "$to_y" xdotool mousemove
     xdotool mouseup 1
 }
 
