@@ -278,7 +278,7 @@ double_click() {
         size=$(stat -c %s "$log")
         remote button "$4" 1
         deadline=$((SECONDS + E2E_WAIT))
-        until tail -c +$((size + 1)) "$log" | grep -q 'wl_pointer[@#][0-9]*\.button('; do
+        until tail -c +$((size + 1)) "$log" | grep 'wl_pointer[@#][0-9]*\.button(' >/dev/null; do
             [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's first press within $E2E_WAIT s"
             sleep 0.01
         done
@@ -308,7 +308,7 @@ sync_program() {
     local log="$WORK/wayland.${PROGRAM_RUNS[$1]}.log" size deadline=$((SECONDS + E2E_WAIT))
     size=$(stat -c %s "$log")
     remote key Shift_R
-    until tail -c +$((size + 1)) "$log" | grep -q -E 'wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 54, 0\)'; do
+    until tail -c +$((size + 1)) "$log" | grep -E 'wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 54, 0\)' >/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the right Shift within $E2E_WAIT s: has it the keyboard?"
         sleep 0.02
     done
@@ -362,7 +362,7 @@ focus_window() {
     while :; do
         last=$(sed -n -E 's/^.* wl_keyboard[@#][0-9]+\.(enter|leave)\(.*$/\1/p' "$log" | tail -n 1)
         if [ "$last" = enter ] && tail -c +$((size + 1)) "$log" \
-            | grep -q -E 'wl_pointer[@#][0-9]+\.button\([0-9]+, [0-9]+, [0-9]+, 0\)|wl_keyboard[@#][0-9]+\.enter\('; then
+            | grep -E 'wl_pointer[@#][0-9]+\.button\([0-9]+, [0-9]+, [0-9]+, 0\)|wl_keyboard[@#][0-9]+\.enter\(' >/dev/null; then
             break
         fi
         [ "$SECONDS" -lt "$deadline" ] || fail "the window was given no keyboard within $E2E_WAIT s of a click on its title bar"

@@ -50,12 +50,12 @@ apt-get update -qq
 # recommends.
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$(realpath "$deb")" >/tmp/install.log 2>&1 \
     || { cat /tmp/install.log >&2; fail "apt-get install of the package failed"; }
-dpkg-query -W -f='${Status}' quorvane | grep -q 'install ok installed' || fail "quorvane is not installed"
+[ "$(dpkg-query -W -f='${Status}' quorvane)" = 'install ok installed' ] || fail "quorvane is not installed"
 missing=$(ldd /usr/bin/quorvane | grep 'not found' || true)
 [ -z "$missing" ] || fail "the installed program lacks libraries its Depends should bring: $missing"
 plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)
 [ -n "$plugin" ] || fail "no Qt platform plugin for X11 came with the package's Depends"
-dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' \
+[ "$(dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null)" = 'install ok installed' ] \
     || fail "qt6-wayland, which the package recommends, was not installed with it"
 plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqwayland-generic.so' -print -quit)
 [ -n "$plugin" ] || fail "no Qt platform plugin for Wayland came with the package's Recommends"

@@ -17,7 +17,7 @@ if [ "$status" -ne 0 ]; then
     echo "qtest-finished.sh: the test program ended with exit status $status" >&2
     exit "$status"
 fi
-if ! tr -d '\r' <"$log" | grep -Eq '^Totals: [0-9]+ passed, 0 failed, [0-9]+ skipped, [0-9]+ blacklisted'; then
+if ! tr -d '\r' <"$log" | grep -E '^Totals: [0-9]+ passed, 0 failed, [0-9]+ skipped, [0-9]+ blacklisted' >/dev/null; then
     echo "qtest-finished.sh: the test program ended without a totals line saying 0 failed" >&2
     exit 1
 fi
