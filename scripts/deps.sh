@@ -36,6 +36,10 @@ browser_packages=(firefox-esr dbus-daemon)
 wayland_packages=(sway wtype grim jq wl-clipboard "${recommends_packages[@]}"
     mutter dbus-daemon pipewire wireplumber python3-gi gir1.2-gstreamer-1.0
     gstreamer1.0-pipewire gstreamer1.0-plugins-base)
+# The private X server on which the release run starts what the README's run
+# command builds, on a system with the build and run lists alone, and
+# xwininfo to ask it for the window (tests/package/run_command.sh).
+run_check_packages=(xvfb x11-utils)
 # diffoscope shows how two builds of one commit differ, when they do.
 test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
@@ -76,7 +80,9 @@ ensure_packages() {
     # the release run installs on one system from two places at a time (a
     # leg's own packages, and debootstrap for the systems it prepares
     # meanwhile): each apt waits its turn on the package database's folder.
-    apt+=(flock /var/lib/dpkg apt-get -qq -o Acquire::Retries=3)
+    # In a system of scripts/in-debian.sh, whose downloads are shared with the
+    # release's other systems, it waits on the lock it names instead.
+    apt+=(flock "${QUORVANE_APT_LOCK:-/var/lib/dpkg}" apt-get -qq -o Acquire::Retries=3)
     # A mirror's hiccup is tried again rather than failing a whole run.
     "${apt[@]}" update || return 75
     "${apt[@]}" install -y --no-install-recommends "${missing[@]}" || return 75
@@ -103,7 +109,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run recommends package e2e browser wayland test bench fuzz windows windows_test; do
+        for list in build run recommends package e2e browser wayland run_check test bench fuzz windows windows_test; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done

@@ -114,14 +114,21 @@ mkdir -p "$home/archives/partial" "$home/cache"
 # A prepared copy has its packages, and its run goes without.
 system="$home/system-$leg"
 keep=${QUORVANE_KEEP_SYSTEM:-}
+# A prepared copy's command may still install more (a leg that starts the
+# program on the build and run lists alone, then tests): its apt takes the
+# same lock, from inside, for as long as it runs.
+apt_lock="$home/cache/.apt-lock"
+locked=
 if [ -n "$prepare" ] || [ ! -f "$system/.prepared" ]; then
-    exec 8>"$home/.apt-lock"
+    exec 8>"$apt_lock"
     flock 8
+    locked=1
 fi
 # A preparation this run waited for may have made its copy meanwhile: then
 # the lock goes to the next preparation of the release.
 if [ -z "$prepare" ] && [ -f "$system/.prepared" ]; then
     exec 8>&-
+    locked=
 fi
 if [ -n "$prepare" ] || { [ ! -f "$system/.prepared" ] && { [ "$keep" != 1 ] || [ ! -d "$system" ]; }; }; then
     rm -rf "$system"
@@ -157,6 +164,7 @@ tar -C "$root" --exclude=./build --exclude=./.cache -cf - . \
 # Files named by these variables are handed in through the cache folder,
 # under the same variables.
 handed_in=()
+[ -n "$locked" ] || handed_in+=(QUORVANE_APT_LOCK=/var/cache/quorvane/.apt-lock)
 for variable in QUORVANE_WINDOWS_QT QUORVANE_DEB; do
     file=${!variable:-}
     if [ -n "$file" ] && [ -f "$file" ]; then
