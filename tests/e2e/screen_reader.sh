@@ -74,9 +74,11 @@ spoken() {
 
 # The walk keeps to one rule: each step's words must be the first things
 # Orca says after the last word of the step before, whose line of the log is
-# said_to. A step ends as soon as its words have come; whatever more it made
-# Orca say comes after them, and so before the next step's own words, and
-# fails that step. The walk's last key is there for that alone.
+# said_to. A step ends as soon as its words have come. Whatever more it made
+# Orca say comes before the next step's own words, and fails that step: the
+# program, which has no timers, tells all it has to tell of a key before it
+# handles the next one, and Orca takes events in the order they come. The
+# walk's last key is there for that alone.
 said_to=0
 last_step=
 
