@@ -38,7 +38,7 @@ start_program
 wid=$(main_window)
 # Qt shows hints in the active window only.
 focus_window "$wid"
-capture_settled "$wid" "$WORK/plain.png"
+capture_drawn "$wid" "$WORK/plain.png"
 
 # expect_underline: a line across the underline's region of the picture
 # with the pointer on the label, in the colour of the text above it (the
@@ -72,7 +72,7 @@ share_of_colour() {
 }
 
 rest_at "$LABEL_X" "$LABEL_Y"
-capture_settled "$wid" "$WORK/label.png" "$WORK/plain.png" "$underline_region"
+capture_drawn "$wid" "$WORK/label.png" "$WORK/plain.png" "$underline_region"
 expect_underline
 same_region "$WORK/plain.png" "$WORK/label.png" "$list_region" || fail "resting on the label changed the list"
 note "resting on the label: the label is underlined, the list unchanged"
@@ -87,7 +87,7 @@ note "off the label: the window looks as before"
 expect_hint() {
     local deadline=$((SECONDS + E2E_WAIT)) shades
     while :; do
-        capture_settled "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
+        capture_drawn "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
         # The region's darkest and lightest grey and their mean, from 0 to 1.
         shades=$(convert "$WORK/hint.png" -crop "$hint_region" +repage -colorspace gray \
             -format '%[fx:minima] %[fx:maxima] %[fx:mean]' info:)
