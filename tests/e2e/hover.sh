@@ -10,9 +10,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
 # The label is at x=328, y=16, 387 x 13 (lib.sh); its underline runs in its
-# lowest rows. sway draws the pointer into its pictures (X11 and mutter's
-# screen cast do not), so what is compared stays clear of the pointer: the
-# underline left of it, the list below it, and the hint right of it.
+# lowest rows. No display's pictures show the pointer (sway's is made
+# transparent, sway.sh), and what is compared stays clear of where it rests
+# all the same: the underline left of it, the list below it, and the hint
+# right of it.
 underline_region="50x4+330+25"
 # The label's text, as lib.sh places it.
 label_box="387x13+328+16"

@@ -277,6 +277,8 @@ PROGRAM_RUNS=()
 start_program() {
     APP_RUNS=$((APP_RUNS + 1))
     local output="$WORK/program.$APP_RUNS.fifo"
+    # A subshell's run (scales.sh's pictures on X11) may have had the number.
+    rm -f "$output"
     mkfifo "$output"
     # Line by line as the lines come: mawk, Debian's awk, reads a pipe a
     # whole buffer at a time, and would hold the lines back. Nothing meant

@@ -195,19 +195,12 @@ main_window() {
     echo "$pid"
 }
 
-# The sync around drawing (lib.sh's await_drawn): sync_program's key reaches
-# only a window that has the keyboard, which mutter gives a new window only
-# once it is clicked (focus_window). Before the keyboard has entered the
-# window, the program's idle threads are the sign it has handled what came.
+# The sync around drawing (lib.sh's await_drawn) is the program's idle
+# threads, not sync_program's key: a key reaches only a window that has the
+# keyboard, which mutter gives a new window only once it is clicked
+# (focus_window), and a key press stops Qt's wait to show a hint.
 sync_drawing() {
-    local last
-    last=$(sed -n -E 's/^.* wl_keyboard[@#][0-9]+\.(enter|leave)\(.*$/\1/p' \
-        "$WORK/wayland.${PROGRAM_RUNS[$1]}.log" | tail -n 1)
-    if [ "$last" = enter ]; then
-        sync_program "$1"
-    else
-        helper wait-idle "$1" "$E2E_WAIT"
-    fi
+    helper wait-idle "$1" "$E2E_WAIT"
 }
 
 # find_coloured PID COLOUR [OLD]: waits until the screen shows COLOUR in one
