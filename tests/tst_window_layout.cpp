@@ -65,6 +65,7 @@ private Q_SLOTS:
     void linkFitsItsText_data();
     void linkFitsItsText();
     void labelHoverAndLeave();
+    void hoverRedrawsTheLabelAlone();
 };
 
 void TestWindowLayout::windowAfterCreation()
@@ -414,6 +415,62 @@ void TestWindowLayout::labelHoverAndLeave()
         QCOMPARE(label->font(), plain);
         QCOMPARE(label->palette().color(label->foregroundRole()), colour);
     }
+}
+
+// How the hover looks needs no display server: the window's own picture
+// shows it. The end-to-end scenario keeps what only a display decides, that
+// the real pointer's arrival brings it.
+void TestWindowLayout::hoverRedrawsTheLabelAlone()
+{
+    QVERIFY(showForm());
+    TLabel *label = form->Label1;
+    const QColor colour = label->palette().color(label->foregroundRole());
+    const QRect box(label->mapTo(form.get(), QPoint()), label->size());
+    const QImage plain = form->grab().toImage();
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 6), label->mapToGlobal(QPointF(30, 6)),
+        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    const QImage hovered = form->grab().toImage();
+    QCOMPARE(hovered.size(), plain.size());
+
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) != hovered.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(!changed.isEmpty(), "the hover changed nothing in the window's picture");
+    auto describe = [](const QRect &rect) {
+        return QStringLiteral("%1,%2 %3 x %4")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height());
+    };
+    QVERIFY2(box.contains(changed),
+        qPrintable(QStringLiteral("the hover changed %1, beyond the label's %2")
+                       .arg(describe(changed), describe(box))));
+
+    // An underline: a row of the label's lower half in the text's colour
+    // from the text's first pixel to its last but a pixel or two, which the
+    // plain picture does not have.
+    auto underlined = [&](const QImage &image, int y) {
+        for (int x = box.left(); x < box.right() - 2; ++x) {
+            if (image.pixelColor(x, y) != colour)
+                return false;
+        }
+        return true;
+    };
+    bool found = false;
+    for (int y = box.top() + box.height() / 2; y <= box.bottom() && !found; ++y)
+        found = underlined(hovered, y) && !underlined(plain, y);
+    QVERIFY2(found, "no row of the text's colour under the hovered label");
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label, &leave);
+    QCOMPARE(form->grab().toImage(), plain);
 }
 
 QTEST_MAIN(TestWindowLayout)

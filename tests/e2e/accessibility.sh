@@ -20,7 +20,7 @@ EXPECTED_OUTPUT+=('qt\.accessibility\.atspi: AtSpiAdaptor::applicationInterface 
 
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/window.png"
+capture_drawn "$wid" "$WORK/window.png"
 
 read_out=$("$E2E_PYTHON" "$E2E_DIR/a11y_probe.py" probe "$E2E_WAIT") || fail "the probe failed"
 echo "$read_out" | sed 's/^/   /'

@@ -30,7 +30,7 @@ expect_clipboard() {
 
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 
 open_first_row_menu "$wid" "$WORK/report.png"
 note "the menu shows at the pointer"

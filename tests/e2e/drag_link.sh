@@ -22,7 +22,7 @@ target_x=100 target_y=900 target_w=500 target_h=160 target_colour="#ff00ff"
 
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 
 DROPS="$WORK/drops"
 setpriv --pdeathsig KILL "$E2E_DROP_TARGET" "$DROPS" "$target_x" "$target_y" "$target_w" "$target_h" \
@@ -39,7 +39,7 @@ note "drop target up at $WX,$WY"
 # The entry picked first, and the list as it then looks.
 click_at "$first_row_x" "$first_row_y" "$wid"
 park_pointer
-capture_settled "$wid" "$WORK/before.png"
+capture_drawn "$wid" "$WORK/before.png"
 
 encode() {
     "$E2E_PYTHON" -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1].encode(sys.argv[2]), safe=""))' "$1" "$2"

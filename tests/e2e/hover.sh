@@ -10,9 +10,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
 # The label is at x=328, y=16, 387 x 13 (lib.sh); its underline runs in its
-# lowest rows. sway draws the pointer into its pictures (X11 and mutter's
-# screen cast do not), so what is compared stays clear of the pointer: the
-# underline left of it, the list below it, and the hint right of it.
+# lowest rows. No display's pictures show the pointer (sway's is made
+# transparent, sway.sh), and what is compared stays clear of where it rests
+# all the same: the underline left of it, the list below it, and the hint
+# right of it.
 underline_region="50x4+330+25"
 # The label's text, as lib.sh places it.
 label_box="387x13+328+16"
@@ -38,7 +39,7 @@ start_program
 wid=$(main_window)
 # Qt shows hints in the active window only.
 focus_window "$wid"
-capture_settled "$wid" "$WORK/plain.png"
+capture_drawn "$wid" "$WORK/plain.png"
 
 # expect_underline: a line across the underline's region of the picture
 # with the pointer on the label, in the colour of the text above it (the
@@ -72,7 +73,7 @@ share_of_colour() {
 }
 
 rest_at "$LABEL_X" "$LABEL_Y"
-capture_settled "$wid" "$WORK/label.png" "$WORK/plain.png" "$underline_region"
+capture_drawn "$wid" "$WORK/label.png" "$WORK/plain.png" "$underline_region"
 expect_underline
 same_region "$WORK/plain.png" "$WORK/label.png" "$list_region" || fail "resting on the label changed the list"
 note "resting on the label: the label is underlined, the list unchanged"
@@ -87,7 +88,7 @@ note "off the label: the window looks as before"
 expect_hint() {
     local deadline=$((SECONDS + E2E_WAIT)) shades
     while :; do
-        capture_settled "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
+        capture_drawn "$wid" "$WORK/hint.png" "$WORK/plain.png" "$hint_region"
         # The region's darkest and lightest grey and their mean, from 0 to 1.
         shades=$(convert "$WORK/hint.png" -crop "$hint_region" +repage -colorspace gray \
             -format '%[fx:minima] %[fx:maxima] %[fx:mean]' info:)

@@ -15,7 +15,7 @@ report_row 1
 
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 # The list has the keyboard focus as the window opens.
 focus_window "$wid"
 
@@ -30,13 +30,13 @@ if declare -F hold_key >/dev/null; then
 else
     note "Return held down: not tried, $E2E_DISPLAY leaves repeating a held key to the program"
 fi
-capture_settled "$wid" "$WORK/picked.png"
+capture_drawn "$wid" "$WORK/picked.png"
 
 # menu_at KEY: presses KEY and prints the box, WxH+X+Y in the window, where
 # the menu that opens shows; Escape must close it.
 menu_at() {
     press_keys "$1"
-    capture_settled "$wid" "$WORK/menu.png" "$WORK/picked.png" "$list_region"
+    capture_drawn "$wid" "$WORK/menu.png" "$WORK/picked.png" "$list_region"
     changed_box "$WORK/picked.png" "$WORK/menu.png"
     press_keys Escape
     wait_for_look "$wid" "$WORK/picked.png"

@@ -46,6 +46,13 @@
 # Positions are client-area coordinates of the program's window, laid out at a
 # fixed size; on screen they are offset by the window's origin. The screen is
 # full HD (1920x1080), or E2E_SCREEN's size (WIDTHxHEIGHT) where it is set.
+#
+# A picture is taken once the program has drawn what it was sent
+# (capture_drawn): never on two pictures alike. A failed scenario leaves its
+# pictures and logs in a folder of their own in E2E_FAILED (or, where that is
+# not set, in E2E_SHOTS): CTest sets it to e2e-failed in the build tree, so
+# a release run's failures are read afterwards in build/ and in the build
+# trees build/debian-LEG/ that each leg brings back.
 
 set -euo pipefail
 
@@ -132,10 +139,12 @@ e2e_cleanup() {
             echo "---- ${log##*/} ----" >&2
             tail -n 40 "$log" >&2
         done
-        # What the failed run saw, to look at afterwards.
-        if [ -n "${E2E_SHOTS:-}" ] && compgen -G "$WORK/*.png" >/dev/null; then
-            local kept="$E2E_SHOTS/failed-${0##*/}-$$"
-            mkdir -p "$kept" && cp "$WORK"/*.png "$kept/" && echo "---- its pictures kept in $kept" >&2
+        # What the failed run saw and logged, to look at afterwards.
+        local keep=${E2E_FAILED:-${E2E_SHOTS:-}}
+        if [ -n "$keep" ]; then
+            local kept="$keep/failed-${0##*/}-${E2E_DISPLAY}-$$"
+            mkdir -p "$kept" && find "$WORK" -maxdepth 2 -type f \( -name '*.png' -o -name '*.log' \) \
+                -exec cp -t "$kept" {} + && echo "---- its pictures and logs kept in $kept" >&2
         fi
     fi
     end_display
@@ -193,7 +202,7 @@ report_row() {
 open_first_row_menu() {
     report_row 1
     click_at "$ROW_X" "$ROW_Y" "$1" 1 3
-    capture_settled "$1" "$WORK/menu.png" "$2" "60x12+$((ROW_X + 10))+$((ROW_Y + 24))"
+    capture_drawn "$1" "$WORK/menu.png" "$2" "60x12+$((ROW_X + 10))+$((ROW_Y + 24))"
 }
 
 # choose_menu_item WID N: the pointer travels onto item N (from 1) of the
@@ -254,12 +263,52 @@ start_accessibility() {
     note "session and accessibility buses up, accessibility on"
 }
 
+# What the program writes is sorted as it comes, line by line: Qt's lines of
+# painting (qt.widgets.painting, which QT_LOGGING_RULES turns on here) go to
+# painting.N.log, those of its Wayland requests and events (where
+# PROGRAM_ENV asks for WAYLAND_DEBUG) to wayland.N.log, and the rest, what
+# the program itself writes, to program.N.log. The painting log is how a
+# test knows the program has drawn what it was sent (await_drawn).
+PROGRAM_ENV=()
+SPLITTERS=()
+PROGRAM_RUNS=()
+
 # Starts the program with the given arguments; sets APP_PID.
 start_program() {
     APP_RUNS=$((APP_RUNS + 1))
-    setpriv --pdeathsig KILL "$PROGRAM" "$@" >"$WORK/program.$APP_RUNS.log" 2>&1 &
+    local output="$WORK/program.$APP_RUNS.fifo"
+    # A subshell's run (scales.sh's pictures on X11) may have had the number.
+    rm -f "$output"
+    mkfifo "$output"
+    # Line by line as the lines come: mawk, Debian's awk, reads a pipe a
+    # whole buffer at a time, and would hold the lines back. Nothing meant
+    # for the program (a preloaded library) is the splitter's.
+    env -u LD_PRELOAD "$E2E_PYTHON" -c '
+import re
+import sys
+with open(sys.argv[1], "wb") as painting, open(sys.argv[2], "wb") as protocol:
+    for line in sys.stdin.buffer:
+        if line.startswith(b"qt.widgets.painting: "):
+            out = painting
+        elif re.match(rb"\[ *[0-9:]+\.[0-9]+\] ", line):
+            out = protocol
+        else:
+            out = sys.stdout.buffer
+        out.write(line)
+        out.flush()
+' "$WORK/painting.$APP_RUNS.log" "$WORK/wayland.$APP_RUNS.log" <"$output" >"$WORK/program.$APP_RUNS.log" &
+    SPLITTERS[APP_RUNS]=$!
+    env "${PROGRAM_ENV[@]}" QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}qt.widgets.painting=true" \
+        setpriv --pdeathsig KILL "$PROGRAM" "$@" >"$output" 2>&1 &
     APP_PID=$!
     APP_PIDS+=("$APP_PID")
+    PROGRAM_RUNS[APP_PID]=$APP_RUNS
+}
+
+# Once the program has ended, its output is all sorted when its splitter
+# ends, which it does when the program's output does.
+await_program_output() {
+    wait "${SPLITTERS[APP_RUNS]}" || fail "the program's output could not be read"
 }
 
 forget_program() {
@@ -274,29 +323,83 @@ same_image() {
     compare -metric AE "$1" "$2" null: >/dev/null 2>&1
 }
 
-# Captures window $1 into $2 once its content holds still: two captures in a
-# row alike, and not a blank area. With pairs IMAGE REGION after, also waits
-# until each region (WxH+X+Y) differs from that region of its image.
-capture_settled() {
-    local wid=$1 out=$2 previous= current colors
+# painting_pending LOG: how many windows of the program, by its painting
+# log, have a repaint asked for and not yet made. Qt queues one update
+# request per window (a second while one waits is merged into it) and
+# handles them in the order queued, each beginning "Syncing dirty widgets";
+# a request sent "UpdateNow" is handled at once, by the sync logged next.
+painting_pending() {
+    awk '{ sub(/\r$/, "") }
+        /^qt\.widgets\.painting: Sending update request to .* with QWidgetRepaintManager::UpdateLater$/ {
+            window = $0
+            sub(/^qt\.widgets\.painting: Sending update request to /, "", window)
+            sub(/ with QWidgetRepaintManager::UpdateLater$/, "", window)
+            if (!(window in queued)) { queued[window] = 1; queue[++last] = window }
+            next
+        }
+        /^qt\.widgets\.painting: Sending update request to .* with QWidgetRepaintManager::UpdateNow$/ { now++; next }
+        /^qt\.widgets\.painting: Syncing dirty widgets$/ {
+            if (now > 0) { now--; next }
+            if (first < last) { delete queued[queue[++first]] }
+        }
+        END { print last - first }' "$1"
+}
+
+# await_drawn WID: returns once the program has handled every input sent
+# before and drawn what it asked for, and what it drew has reached the
+# display: the display's sync (sync_drawing, sync_program where the display
+# gives no other) shows the input handled, the painting log then shows no
+# repaint left to make, and a second sync shows the program back from
+# drawing, its pictures sent. A program that never drew is no program that
+# drew it all: its log must show it drew at least once.
+await_drawn() {
+    local log="$WORK/painting.$APP_RUNS.log" pending deadline=$((SECONDS + E2E_WAIT))
+    sync_drawing "$1"
+    while pending=$(painting_pending "$log") && [ "$pending" -gt 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "the program had $pending of its windows still to redraw after $E2E_WAIT s"
+        sleep 0.02
+    done
+    grep -q '^qt\.widgets\.painting: Syncing' "$log" \
+        || fail "the program's log shows no painting: is Qt's qt.widgets.painting category off?"
+    sync_drawing "$1"
+}
+
+# Where the display knows no better (a display's own file may say), the
+# sync before and after drawing is the display's sync of input.
+sync_drawing() {
+    sync_program "$1"
+}
+
+# capture_drawn WID FILE [IMAGE REGION]...: a picture of window WID in FILE
+# once the program has drawn all it was sent (await_drawn), and not a blank
+# area. With pairs IMAGE REGION after, the picture must also show each region
+# (WxH+X+Y) other than in its IMAGE: until it does, within the deadline, the
+# program is waited for and pictured again, as a change that its input
+# starts later (a hint shown after a delay) may come in a later drawing.
+capture_drawn() {
+    local wid=$1 out=$2 current colors
     shift 2
     local deadline=$((SECONDS + E2E_WAIT))
     while :; do
+        await_drawn "$wid"
         CAPTURES=$((CAPTURES + 1))
         current="$WORK/capture.$CAPTURES.png"
         capture_window "$wid" "$current"
-        if [ -n "$previous" ] && same_image "$previous" "$current"; then
-            colors=$(identify -format %k "$current")
-            if [ "$colors" -gt 16 ] && all_regions_differ "$current" "$@"; then
-                cp "$current" "$out"
-                return 0
-            fi
+        colors=$(identify -format %k "$current")
+        if [ "$colors" -gt 16 ] && all_regions_differ "$current" "$@"; then
+            cp "$current" "$out"
+            return 0
         fi
         [ "$SECONDS" -lt "$deadline" ] \
-            || fail "window $wid did not settle${1:+ into a new look} within $E2E_WAIT s"
-        previous=$current
+            || fail "window $wid did not show${1:+ a new look} within $E2E_WAIT s (last seen: $current)"
         sleep 0.1
     done
+}
+
+# The older name, which scripts outside the scenarios still call.
+capture_settled() {
+    capture_drawn "$@"
 }
 
 # all_regions_differ IMAGE [OTHER REGION]...: true when each region of IMAGE
@@ -420,6 +523,7 @@ expect_program_ends() {
     local took=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
     wait "$APP_PID" || status=$?
     forget_program "$APP_PID"
+    await_program_output
     # Under wine an exit status tells too little: a program that dies can end
     # with 0. Wine reports every unhandled exception on standard error,
     # whatever WINEDEBUG asks for.

@@ -18,12 +18,13 @@ SHOTS=0
 GNOME=
 # What the program may write (wayland.sh): nothing. The lines of its
 # Wayland requests and events, which libwayland writes among them as
-# WAYLAND_DEBUG asks, are kept apart (start_program).
+# WAYLAND_DEBUG asks, are kept apart (lib.sh's start_program).
 EXPECTED_OUTPUT=()
-# The processes that keep them apart, by program run, and each program's
-# run, by process id.
-SPLITTERS=()
-PROGRAM_RUNS=()
+# mutter without GNOME Shell tells nobody a window's title, app_id or size
+# (sway's tests read them): each run logs its side of the Wayland protocol
+# (WAYLAND_DEBUG=client), which libwayland writes on standard error, one
+# line a message, into wayland.N.log.
+PROGRAM_ENV=(WAYLAND_DEBUG=client)
 # GNOME leaves each window its own title bar and frame, which Qt draws on
 # Wayland (its "bradient" decoration): 30 px above the client area and 3 px
 # on each other side, in Qt 6.4 to 6.11.
@@ -153,26 +154,53 @@ screen_shot() {
     mv "$GNOME/remote/shot.$SHOTS.png" "$1"
 }
 
-# The window's id is the program's process id: the first window it shows
-# is found, once it holds still, as the box in which the screen changed.
-# Its frame box is kept for read_geometry.
+# The window's id is the program's process id. Its frame's size is what the
+# program asked mutter to take as its window (xdg_surface's
+# set_window_geometry, the frame Qt draws included); its place, which mutter
+# chooses and tells nobody, is found in the screen's picture, once the
+# program has drawn (await_drawn), as the box in which the screen changed
+# that holds a box of that size. That box may lose a row or column at an
+# edge whose pixels come close to the desktop's, and so is taken as the
+# window's only when it is within two pixels of the size on each side; the
+# window's box is then placed centred on it. The frame box is kept for
+# read_geometry.
 main_window() {
-    local deadline=$((SECONDS + E2E_WAIT)) previous= current box
+    local pid=$APP_PID deadline=$((SECONDS + E2E_WAIT)) current box geometry
     while :; do
-        current="$WORK/screen.$((SHOTS + 1)).png"
-        screen_shot "$current"
-        # mutter dithers the desktop's background anew whenever the screen
-        # changes: by a few levels, where the window differs by many.
-        box=$(changed_box "$WORK/desktop.png" "$current" 3)
-        [[ $box == 0x0* ]] || [ -z "$previous" ] || ! same_image "$previous" "$current" || break
-        wait_exit "$APP_PID" 0 && fail "the program ended without showing its window"
-        [ "$SECONDS" -lt "$deadline" ] || fail "no window held still on the screen within $E2E_WAIT s"
-        previous=$current
+        geometry=$(requests "$pid" xdg_surface set_window_geometry | tail -n 1)
+        if [[ $geometry =~ ^-?[0-9]+,\ -?[0-9]+,\ ([0-9]+),\ ([0-9]+)$ ]]; then
+            local width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+            await_drawn "$pid"
+            current="$WORK/screen.$((SHOTS + 1)).png"
+            screen_shot "$current"
+            # mutter dithers the desktop's background anew whenever the
+            # screen changes: by a few levels, where the window differs by
+            # many.
+            box=$(changed_box "$WORK/desktop.png" "$current" 3)
+            if [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] \
+                && [ $((width - BASH_REMATCH[1])) -ge 0 ] && [ $((width - BASH_REMATCH[1])) -le 4 ] \
+                && [ $((height - BASH_REMATCH[2])) -ge 0 ] && [ $((height - BASH_REMATCH[2])) -le 4 ]; then
+                box="${width}x$height+$((BASH_REMATCH[3] - (width - BASH_REMATCH[1]) / 2))"
+                box+="+$((BASH_REMATCH[4] - (height - BASH_REMATCH[2]) / 2))"
+                break
+            fi
+        fi
+        wait_exit "$pid" 0 && fail "the program ended without showing its window"
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "no window of the size the program set (${geometry:-none set}) showed within $E2E_WAIT s (last box: ${box:-none})"
         sleep 0.1
     done
-    echo "$box" >"$WORK/window.$APP_PID"
-    cp "$current" "$WORK/window.$APP_PID.png"
-    echo "$APP_PID"
+    echo "$box" >"$WORK/window.$pid"
+    cp "$current" "$WORK/window.$pid.png"
+    echo "$pid"
+}
+
+# The sync around drawing (lib.sh's await_drawn) is the program's idle
+# threads, not sync_program's key: a key reaches only a window that has the
+# keyboard, which mutter gives a new window only once it is clicked
+# (focus_window), and a key press stops Qt's wait to show a hint.
+sync_drawing() {
+    helper wait-idle "$1" "$E2E_WAIT"
 }
 
 # find_coloured PID COLOUR [OLD]: waits until the screen shows COLOUR in one
@@ -368,40 +396,6 @@ focus_window() {
         [ "$SECONDS" -lt "$deadline" ] || fail "the window was given no keyboard within $E2E_WAIT s of a click on its title bar"
         sleep 0.02
     done
-}
-
-# mutter without GNOME Shell tells nobody a window's title or app_id (sway's
-# tests read them), so the program's own requests tell them: each run logs
-# its side of the Wayland protocol (WAYLAND_DEBUG=client), which libwayland
-# writes on standard error, one line a message. Those lines go to
-# wayland.N.log and the rest, what the program itself writes, to
-# program.N.log, for expect_clean_end.
-start_program() {
-    APP_RUNS=$((APP_RUNS + 1))
-    local output="$WORK/program.$APP_RUNS.fifo"
-    mkfifo "$output"
-    # Line by line as the lines come: mawk, Debian's awk, reads a pipe a
-    # whole buffer at a time, and would hold the protocol's lines back.
-    "$E2E_PYTHON" -c '
-import re
-import sys
-with open(sys.argv[1], "wb") as protocol:
-    for line in sys.stdin.buffer:
-        out = protocol if re.match(rb"\[ *[0-9:]+\.[0-9]+\] ", line) else sys.stdout.buffer
-        out.write(line)
-        out.flush()
-' "$WORK/wayland.$APP_RUNS.log" <"$output" >"$WORK/program.$APP_RUNS.log" &
-    SPLITTERS[APP_RUNS]=$!
-    WAYLAND_DEBUG=client setpriv --pdeathsig KILL "$PROGRAM" "$@" >"$output" 2>&1 &
-    APP_PID=$!
-    APP_PIDS+=("$APP_PID")
-    PROGRAM_RUNS[APP_PID]=$APP_RUNS
-}
-
-# wayland.sh's expect_clean_end reads the program's output once its last
-# line has been sorted: its splitter ends when the program's output does.
-await_program_output() {
-    wait "${SPLITTERS[APP_RUNS]}" || fail "the program's output could not be read"
 }
 
 # requests PID INTERFACE REQUEST: the arguments of each REQUEST the program

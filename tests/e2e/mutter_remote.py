@@ -203,8 +203,9 @@ class Cast:
     its end. A screen that never holds still gives its latest frame after
     BUSY. The pictures are what grim gives on sway: the screen as the
     compositor has drawn it by then; a program that has not yet drawn what
-    it was sent is seen as it was, which is why callers wait for two alike
-    in a row (capture_settled, main_window) or for a look that differs.
+    it was sent is seen as it was, which is why callers first wait for the
+    program to have drawn it (lib.sh's await_drawn) or for a look that
+    differs.
     (mutter draws a whole frame anew as a paused reader streams again; but
     a pause and resume of this one, tried on mutter 43 with PipeWire
     0.3.65, brought a frame only some of the times, so no picture waits on

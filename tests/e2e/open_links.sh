@@ -15,7 +15,7 @@ first_row_x=$ROW_X first_row_y=$ROW_Y
 start_program
 wid=$(main_window)
 # Input goes to a window that has been laid out and painted.
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 
 click_at "$first_row_x" "$first_row_y" "$wid" 2
 expect_one_open "$wid" "$FIRST_LINK"

@@ -12,7 +12,7 @@ SVG="$E2E_DIR/../../resources/quorvane.svg"
 export QT_SCALE_FACTOR=2
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 read_geometry "$wid"
 note "window $wid: $WW x $WH device pixels"
 
@@ -23,7 +23,7 @@ xdotool key Home Return
 helper wait-unmapped "$popup" "$E2E_WAIT"
 xdotool mousemove 0 0
 list_region="$((WW))x$((WH - 82 - 38))+0+82"
-capture_settled "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region"
+capture_drawn "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region"
 
 # Where the first icon is: the best match of the reference in the list's
 # top-left corner, and how far from it the drawn picture is there.

@@ -32,7 +32,7 @@ reference() {
         QT_SCALE_FACTOR=$1 start_program
         wid=$(main_window)
         focus_window "$wid"
-        capture_settled "$wid" "$2"
+        capture_drawn "$wid" "$2"
         close_and_expect_success "$wid"
         stop_xserver
     ) || fail "could not draw the window at scale $1 on X11"
@@ -52,7 +52,7 @@ for scale in 1 1.25 2; do
     wid=$(main_window)
     read_geometry "$wid"
     [ "$WW $WH" = "1103 648" ] || fail "at scale $scale the window is $WW x $WH in the layout, not 1103 x 648"
-    capture_settled "$wid" "$WORK/wayland.$scale.png"
+    capture_drawn "$wid" "$WORK/wayland.$scale.png"
     close_and_expect_success "$wid"
     reference "$scale" "$WORK/x11.$scale.png" "$pixels"
     read -r width height < <(identify -format '%w %h\n' "$WORK/wayland.$scale.png")

@@ -23,7 +23,7 @@ if [ "$WX" -lt 0 ] || [ "$WY" -lt 0 ] || [ $((WX + WW)) -gt "$screen_width" ] \
     || [ $((WY + WH)) -gt "$screen_height" ]; then
     fail "the client area, $WW x $WH at $WX,$WY, does not fit on the $E2E_SCREEN screen"
 fi
-capture_settled "$wid" "$WORK/small.png"
+capture_drawn "$wid" "$WORK/small.png"
 if [ -n "${E2E_SHOTS:-}" ]; then
     mkdir -p "$E2E_SHOTS"
     cp "$WORK/small.png" "$E2E_SHOTS/small_screen-$E2E_DISPLAY.png"

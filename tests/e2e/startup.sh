@@ -18,7 +18,7 @@ read_geometry "$wid"
 plain_geometry="$WX $WY $WW $WH"
 note "window $wid at $WX,$WY, $WW x $WH"
 [ "$WW $WH" = "$expected_size" ] || fail "client area is $WW x $WH, not 1103 x 648"
-capture_settled "$wid" "$WORK/plain.png"
+capture_drawn "$wid" "$WORK/plain.png"
 note "drawn: $(identify -format '%w x %h, %k colours' "$WORK/plain.png")"
 if [ -n "${E2E_SHOTS:-}" ]; then
     mkdir -p "$E2E_SHOTS"
@@ -33,7 +33,7 @@ read_geometry "$wid"
 note "with arguments: window $wid at $WX,$WY, $WW x $WH"
 [ "$WX $WY $WW $WH" = "$plain_geometry" ] \
     || fail "with arguments the window is at $WX,$WY, $WW x $WH; without, $plain_geometry"
-capture_settled "$wid" "$WORK/arguments.png"
+capture_drawn "$wid" "$WORK/arguments.png"
 if ! same_image "$WORK/plain.png" "$WORK/arguments.png"; then
     differing=$(compare -metric AE "$WORK/plain.png" "$WORK/arguments.png" null: 2>&1 || true)
     fail "with arguments the window looks different ($differing pixels differ)"

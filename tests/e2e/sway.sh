@@ -18,6 +18,71 @@ HOLDER_PIDS=()
 # types; Qt 6.8 reports that.
 EXPECTED_OUTPUT=('qt\.qpa\.wayland: unknown keymap format: 0')
 
+# sway draws the pointer into the screen's pictures (wlroots' software
+# cursor, with no hardware cursor on a headless output), as X11 and mutter's
+# screen cast do not, and the pointer is whatever the cursor theme makes it:
+# Adwaita's arrow, or Breeze's, larger. So sway and the program are given a
+# cursor theme of the test's own, the only one on their XCURSOR_PATH, under
+# the name a theme is looked for by default: every cursor in it one size and
+# wholly transparent, whichever the machine's default theme is.
+CURSOR_THEME=default
+CURSOR_SIZE=24
+# What X cursor names and CSS cursor names a program or the compositor may
+# ask for; a name missing from the theme would make Qt warn.
+CURSOR_NAMES=(
+    left_ptr default top_left_arrow left_arrow arrow right_ptr up_arrow
+    xterm text ibeam vertical-text hand1 hand2 pointer pointing_hand
+    e29285e634086352946a0e7090d73106 9d800788f1b08800ae810202380a0822
+    watch wait left_ptr_watch progress half-busy 08e8e1c95fe2fc01f976f1e063a24ccd
+    3ecb610c1bf2410f44200f48c40d3599 crosshair cross tcross cell
+    sb_v_double_arrow v_double_arrow size_ver ns-resize n-resize s-resize row-resize split_v
+    00008160000006810000408080010102 2870a09082c103050810ffdffffe0204
+    sb_h_double_arrow h_double_arrow size_hor ew-resize e-resize w-resize col-resize split_h
+    028006030e0e7ebffc7f7070c0600140 14fef782d02440884392942c11205230
+    size_bdiag nesw-resize ne-resize sw-resize fcf1c3c7cd4491d801f1e1c78f100000
+    bottom_left_corner top_right_corner
+    size_fdiag nwse-resize nw-resize se-resize c7088f0f3e6c8088236ef8e1e3e70000
+    top_left_corner bottom_right_corner
+    size_all fleur all-scroll move dnd-move 4498f0e0c1937ffe01fd06f973665830
+    9081237383d90e509aa00f00170e968f
+    openhand grab 9141b49c8149039304290b508d208c40 5aca4d189052212118709018842178c0
+    closedhand grabbing dnd-none 208530c400c041818281048008011002
+    forbidden not-allowed no-drop crossed_circle circle 03b6e0fcb3499374a867c041f52298f0
+    dnd-copy copy 1081e37283d90000800003c07f3ef6bf 6407b0e94181790501fd1e167b474872
+    dnd-link link alias 3085a0e285430894940527032f8b26df 640fb0e74195791501fd1ed57b41487f
+    dnd-ask context-menu help question_arrow whats_this left_ptr_help
+    d9ce0ab605698f320427677b458ad60b 5c6cd98b3f3ebcb1f9c7f1c204630408
+    zoom-in zoom-out X_cursor pirate
+)
+
+# make_blank_cursors DIR: that theme, $CURSOR_THEME in DIR, readable by the
+# compositor's user: one Xcursor file of a transparent image, hot spot in
+# its corner, and every name a link to it.
+make_blank_cursors() {
+    mkdir -p "$1/$CURSOR_THEME/cursors"
+    "$E2E_PYTHON" - "$1/$CURSOR_THEME/cursors/left_ptr" "$CURSOR_SIZE" <<'XCURSOR'
+import struct
+import sys
+
+path, size = sys.argv[1], int(sys.argv[2])
+image = 0xFFFD0002
+# The file's header and its one table entry, then the image chunk: its
+# header, a version, the size and hot spot, no delay, then ARGB pixels, all
+# of them 0.
+header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1) + struct.pack("<III", image, size, 28)
+chunk = struct.pack("<IIIIIIIII", 36, image, size, 1, size, size, 0, 0, 0) + bytes(4 * size * size)
+with open(path, "wb") as out:
+    out.write(header + chunk)
+XCURSOR
+    local name
+    for name in "${CURSOR_NAMES[@]}"; do
+        [ "$name" = left_ptr ] || ln -sf left_ptr "$1/$CURSOR_THEME/cursors/$name"
+    done
+    printf '[Icon Theme]\nName=%s\nComment=Quorvane end-to-end tests: no pointer in the pictures\n' \
+        "$CURSOR_THEME" >"$1/$CURSOR_THEME/index.theme"
+    chmod -R a+rX "$1"
+}
+
 # Ends the input devices and sway, once e2e_cleanup has ended the program: it
 # must not see its compositor go away.
 end_display() {
@@ -47,8 +112,10 @@ e2e_begin() {
     # No borders: the window's area in the layout is its client area, as on
     # the X server without a window manager. Floating, each window keeps the
     # size it asks for.
+    make_blank_cursors "$WORK/cursors"
     cat >"$WORK/sway.config" <<CONFIG
 output * mode ${E2E_SCREEN:-1920x1080} position 0 0 scale 1
+seat * xcursor_theme $CURSOR_THEME $CURSOR_SIZE
 default_border none
 default_floating_border none
 for_window [app_id=".*"] floating enable
@@ -61,6 +128,7 @@ CONFIG
     # No GPU: wlroots' software renderer.
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$WORK/sway" XDG_RUNTIME_DIR="$WORK/sway" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        XCURSOR_PATH="$WORK/cursors" XCURSOR_THEME=$CURSOR_THEME XCURSOR_SIZE=$CURSOR_SIZE \
         "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
     SWAY_PID=$!
     local deadline=$((SECONDS + E2E_WAIT)) socket
@@ -78,6 +146,9 @@ CONFIG
     socket=$(find "$WORK/sway" -maxdepth 1 -type s -name 'wayland-*' -print -quit)
     [ -n "$socket" ] || fail "sway made no Wayland socket"
     use_compositor "$socket"
+    # The program draws its own pointer (or, where sway offers the cursor
+    # shape protocol, has sway draw it) from the same theme.
+    export XCURSOR_PATH="$WORK/cursors" XCURSOR_THEME=$CURSOR_THEME XCURSOR_SIZE=$CURSOR_SIZE
     read -r LAYOUT_WIDTH LAYOUT_HEIGHT < <(jq -r '[.[] | select(.active)][0].rect | "\(.width) \(.height)"' \
         "$WORK/outputs.json")
     note "sway as $COMPOSITOR_USER, $WAYLAND_DISPLAY, layout $LAYOUT_WIDTH x $LAYOUT_HEIGHT"

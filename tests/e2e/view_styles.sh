@@ -23,15 +23,15 @@ first_cell="64x36+1+42"
 
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 
 click_at "$chooser_x" "$chooser_y" "$wid"
-capture_settled "$wid" "$WORK/chooser.png" "$WORK/report.png" "$chooser_region"
+capture_drawn "$wid" "$WORK/chooser.png" "$WORK/report.png" "$chooser_region"
 note "the chooser's list shows"
 press_keys Home Return
 park_pointer
 # The chooser's list gone, and the list of entries another.
-capture_settled "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region" \
+capture_drawn "$wid" "$WORK/icons.png" "$WORK/report.png" "$list_region" \
     "$WORK/chooser.png" "$chooser_region"
 note "the list looks different after choosing Icon"
 
