@@ -397,11 +397,6 @@ capture_drawn() {
     done
 }
 
-# The older name, which scripts outside the scenarios still call.
-capture_settled() {
-    capture_drawn "$@"
-}
-
 # all_regions_differ IMAGE [OTHER REGION]...: true when each region of IMAGE
 # differs from that region of its OTHER.
 all_regions_differ() {

@@ -178,7 +178,7 @@ expect_browser() {
 report_row 1
 start_program
 wid=$(main_window)
-capture_settled "$wid" "$WORK/report.png"
+capture_drawn "$wid" "$WORK/report.png"
 [ -z "$(browser_pids)" ] || fail "a browser runs before any link was opened"
 
 click_at "$ROW_X" "$ROW_Y" "$wid" 2
