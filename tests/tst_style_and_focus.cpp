@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How the main window looks: the Silver style and a program without it, the
 // contrast of its colours, and the focus indicator of each control, measured
-// in pictures of the window in Silver and in Qt's own Fusion and Windows
-// styles.
+// in pictures of the window in Silver, in Silver where the system asks for
+// high contrast, and in Qt's own Fusion and Windows styles.
 #include "Contrast.h"
 #include "MessageLog.h"
 #include "OffscreenWarnings.h"
@@ -99,6 +99,8 @@ void TestStyleAndFocus::focusIndicators_data()
         QColor text;
     } styles[] = {
         {"Silver", QColor(0x1f, 0x23, 0x28)},
+        // The system's colours: offscreen, Fusion's own.
+        {"Silver in high contrast", QColor(Qt::black)},
         {"Fusion", QColor(Qt::black)},
         {"Windows", QColor(Qt::black)},
     };
@@ -123,12 +125,19 @@ void TestStyleAndFocus::focusIndicators()
     const QString styleBefore = QApplication::style()->name();
     const QPalette paletteBefore = QApplication::palette();
     const auto restore = qScopeGuard([&] {
+        qunsetenv("QUORVANE_HIGH_CONTRAST");
         QApplication::setStyle(styleBefore);
         QApplication::setPalette(paletteBefore);
     });
     if (style == QLatin1String("Silver")) {
         QVERIFY(TStyleManager::TrySetStyle(style));
+    } else if (style == QLatin1String("Silver in high contrast")) {
+        qputenv("QUORVANE_HIGH_CONTRAST", "1");
+        QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Silver")));
+        QCOMPARE(QApplication::palette().color(QPalette::Text), QColor(Qt::black));
     } else {
+        // Silver holds until the system's own look is asked for.
+        QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Windows")));
         QApplication::setStyle(style);
         QCOMPARE(QApplication::style()->name(), style.toLower());
         QApplication::setPalette(QApplication::style()->standardPalette());
