@@ -58,10 +58,8 @@ private:
     QEvent::Type type;
 };
 
-// Silver's window colour and Fusion's own, as resources/Silver.style and
-// Qt's Fusion style give them: offscreen, the platform's colours are Fusion's.
+// Silver's window colour, as resources/Silver.style gives it.
 const QColor silverWindow(0xe4, 0xe6, 0xe9);
-const QColor platformWindow(0xef, 0xef, 0xef);
 
 } // namespace
 
@@ -70,7 +68,17 @@ class TestLook : public QObject, protected WindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void initTestCase()
+    {
+        dropOffscreenPlatformWarnings();
+        // The platform's colours, as Qt gives them to an application in
+        // Silver's Fusion style that sets no palette of its own, before the
+        // program's code has touched anything: Fusion's own offscreen, the
+        // system's under Windows.
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        platformWindow = QApplication::palette().color(QPalette::Window);
+        QVERIFY(platformWindow != silverWindow);
+    }
     void init()
     {
         qunsetenv("QUORVANE_HIGH_CONTRAST");
@@ -91,6 +99,7 @@ private Q_SLOTS:
     void highContrast();
 
 private:
+    QColor platformWindow;
     struct Pictures
     {
         QImage window;

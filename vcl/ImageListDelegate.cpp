@@ -69,9 +69,17 @@ void ImageListDelegate::paint(
     // frame drawn here replaces it.
     QStyleOptionViewItem plain = option;
     plain.state &= ~QStyle::State_HasFocus;
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    // Where the text's colour hardly shows on the selection, an icon view's
+    // selection keeps clear of the frame's place, so that the frame, in the
+    // text's colour, lies on the list's background all round.
+    const int clear = focusFrameWidth + 1;
+    if (qobject_cast<const QListView *>(view) && (option.state & QStyle::State_Selected)
+        && frameColour(option.palette, true) != option.palette.color(QPalette::Text)) {
+        plain.rect = option.rect.adjusted(clear, clear, -clear, -clear);
+    }
     QStyledItemDelegate::paint(painter, plain, index);
 
-    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     if (!view || !view->hasFocus() || !view->currentIndex().isValid())
         return;
     const bool wholeRow = view->selectionBehavior() == QAbstractItemView::SelectRows;
