@@ -123,7 +123,8 @@ void TestLook::takePictures(Pictures &taken)
     const QPoint at(viewport->width() / 2, viewport->height() - 4);
     QHelpEvent request(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &request);
-    QWidget *tip = nullptr;
+    // Qt deletes a hidden hint's label later.
+    QPointer<QWidget> tip;
     QVERIFY(QTest::qWaitFor([&tip] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->inherits("QTipLabel") && widget->isVisible())
@@ -133,7 +134,7 @@ void TestLook::takePictures(Pictures &taken)
     }));
     taken.hint = tip->grab().toImage();
     QToolTip::hideText();
-    QTRY_VERIFY(!tip->isVisible());
+    QTRY_VERIFY(!tip || !tip->isVisible());
 
     // Last, with the entry the menu was opened on selected, as it stays.
     taken.window = form->grab().toImage();

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QList>
 #include <QPalette>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
@@ -135,7 +136,8 @@ void TestPlasmaLook::takePictures(Pictures &taken)
     const QPoint at(viewport->width() / 2, viewport->height() - 4);
     QHelpEvent request(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &request);
-    QWidget *tip = nullptr;
+    // Qt deletes a hidden hint's label later.
+    QPointer<QWidget> tip;
     QVERIFY(QTest::qWaitFor([&tip] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->inherits("QTipLabel") && widget->isVisible())
@@ -145,7 +147,7 @@ void TestPlasmaLook::takePictures(Pictures &taken)
     }));
     taken.hint = tip->grab().toImage();
     QToolTip::hideText();
-    QTRY_VERIFY(!tip->isVisible());
+    QTRY_VERIFY(!tip || !tip->isVisible());
 
     taken.window = form->grab().toImage();
 }
