@@ -44,6 +44,10 @@ run_check_packages=(xvfb x11-utils)
 test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
     dbus-daemon at-spi2-core python3-pyatspi orca openbox qt6-base-private-dev diffoscope-minimal)
+# KDE Plasma's platform theme for Qt 6, whose broadcasts tst_plasma_look
+# sends: on the releases whose Qt has one (Debian 13 on), where
+# scripts/test and scripts/test-releases install it.
+plasma_packages=(plasma-integration)
 bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # The Windows build: the MinGW cross compiler with its binutils (windres,
 # objdump, strip), posix threads as the Windows Qt was built with; wine to run

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How the main window looks: the Silver style and a program without it, the
 // contrast of its colours, and the focus indicator of each control, measured
-// in pictures of the window in Silver and in Qt's own Fusion and Windows
-// styles.
+// in pictures of the window in Silver, in Silver where the system asks for
+// high contrast, and in Qt's own Fusion and Windows styles.
 #include "Contrast.h"
 #include "MessageLog.h"
 #include "OffscreenWarnings.h"
@@ -93,19 +93,27 @@ void TestStyleAndFocus::focusIndicators_data()
     // Written out rather than read from the palette: the indicators are drawn
     // from the palette, and a colour read from it would agree with whatever
     // they were drawn in.
+    // On a selected row of the report, the frame is drawn in the selected
+    // text's colour where the text's would hardly show on the selection: in
+    // Windows' High Contrast Black, black on its cyan.
     const struct
     {
         const char *name;
         QColor text;
+        QColor onSelection;
     } styles[] = {
-        {"Silver", QColor(0x1f, 0x23, 0x28)},
-        {"Fusion", QColor(Qt::black)},
-        {"Windows", QColor(Qt::black)},
+        {"Silver", QColor(0x1f, 0x23, 0x28), QColor(0x1f, 0x23, 0x28)},
+        // The system's colours: offscreen, Fusion's own.
+        {"Silver in high contrast", QColor(Qt::black), QColor(Qt::black)},
+        {"High Contrast Black", QColor(Qt::white), QColor(Qt::black)},
+        {"Fusion", QColor(Qt::black), QColor(Qt::black)},
+        {"Windows", QColor(Qt::black), QColor(Qt::black)},
     };
     for (const auto &style : styles) {
         for (const char *control : {"report", "icons"}) {
             QTest::addRow("%s, %s", control, style.name)
-                << control << style.name << true << style.text;
+                << control << style.name << true
+                << (control == QLatin1String("report") ? style.onSelection : style.text);
             QTest::addRow("%s, %s, current entry not selected", control, style.name)
                 << control << style.name << false << style.text;
         }
@@ -123,12 +131,30 @@ void TestStyleAndFocus::focusIndicators()
     const QString styleBefore = QApplication::style()->name();
     const QPalette paletteBefore = QApplication::palette();
     const auto restore = qScopeGuard([&] {
+        qunsetenv("QUORVANE_HIGH_CONTRAST");
         QApplication::setStyle(styleBefore);
         QApplication::setPalette(paletteBefore);
     });
     if (style == QLatin1String("Silver")) {
         QVERIFY(TStyleManager::TrySetStyle(style));
+    } else if (style == QLatin1String("Silver in high contrast")) {
+        qputenv("QUORVANE_HIGH_CONTRAST", "1");
+        QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Silver")));
+        QCOMPARE(QApplication::palette().color(QPalette::Text), QColor(Qt::black));
+    } else if (style == QLatin1String("High Contrast Black")) {
+        // The system's colours in Windows' High Contrast Black theme, as
+        // Qt's Windows platform reads them, in Silver's style.
+        QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Windows")));
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette contrastBlack(Qt::white, Qt::black, Qt::white, Qt::darkGray, Qt::gray, Qt::white,
+            Qt::white, Qt::black, Qt::black);
+        contrastBlack.setColor(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+        contrastBlack.setColor(QPalette::HighlightedText, Qt::black);
+        contrastBlack.setColor(QPalette::Link, QColor(0xff, 0xff, 0x00));
+        QApplication::setPalette(contrastBlack);
     } else {
+        // Silver holds until the system's own look is asked for.
+        QVERIFY(TStyleManager::TrySetStyle(QStringLiteral("Windows")));
         QApplication::setStyle(style);
         QCOMPARE(QApplication::style()->name(), style.toLower());
         QApplication::setPalette(QApplication::style()->standardPalette());
@@ -237,9 +263,15 @@ void TestStyleAndFocus::focusIndicators()
                  QPoint(bounds.left() + 1, middle.y()), QPoint(bounds.right() - 1, middle.y())}) {
             QCOMPARE(withFocus.pixelColor(at), cue);
         }
-        // No other entry has it.
+        // No other entry has it: where its frame would be, another entry
+        // looks as it does without the focus, which, but where the cue is
+        // drawn in the list's own background colour (High Contrast Black's
+        // black on its cyan selection), is not the cue's colour.
         const QRect other = view->visualRect(entryIndex(form->ListView1, 6));
-        QVERIFY(withFocus.pixelColor(other.topLeft() + QPoint(0, 1)) != cue);
+        const QPoint onOther = other.topLeft() + QPoint(0, 1);
+        QCOMPARE(withFocus.pixelColor(onOther), withoutFocus.pixelColor(onOther));
+        if (cue != QApplication::palette().color(QPalette::Base))
+            QVERIFY(withFocus.pixelColor(onOther) != cue);
     } else {
         // Around the label, outside it, in the text's colour.
         for (const QPoint at :

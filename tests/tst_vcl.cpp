@@ -102,6 +102,8 @@ private Q_SLOTS:
     void handlerOfAFormGoneIsUnbound();
     void centredPlacement_data();
     void centredPlacement();
+    void expectedFrame_data();
+    void expectedFrame();
     void waylandPlatformNames_data();
     void waylandPlatformNames();
 };
@@ -276,6 +278,9 @@ void TestVcl::centredPlacement_data()
     // Shrunk to fit, frame and all.
     QTest::newRow("1280x720 at scale 1.25, panel at the bottom")
         << QRect(0, 0, 1024, 540) << frame << QRect(4, 30, 1016, 506);
+    // KWin 5.27 on Wayland: nothing reported, room left for its 37 px bar.
+    QTest::newRow("1024x600, room for a title bar")
+        << QRect(0, 0, 1024, 600) << QMargins(0, 40, 0, 0) << QRect(0, 40, 1024, 560);
     QTest::newRow("narrow, tall") << QRect(0, 0, 800, 1200) << frame
                                   << QRect(4, 30 + (1200 - 682) / 2, 792, 648);
     // Smaller than the window's minimum: the minimum holds and the frame's
@@ -300,6 +305,32 @@ void TestVcl::centredPlacement()
         && available.height() >= minimum.height() + frame.top() + frame.bottom()) {
         QVERIFY2(available.contains(outer), "the frame stays inside the free area");
     }
+}
+
+void TestVcl::expectedFrame_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QMargins>("reported");
+    QTest::addColumn<QMargins>("expected");
+
+    const QMargins drawnByQt(0, 30, 0, 0);
+    const QMargins roomForATitleBar(0, 40, 0, 0);
+    QTest::newRow("X11, frame not known yet") << "xcb" << QMargins() << QMargins();
+    QTest::newRow("X11, framed") << "xcb" << QMargins(4, 30, 4, 4) << QMargins(4, 30, 4, 4);
+    QTest::newRow("Windows") << "windows" << QMargins(8, 31, 8, 8) << QMargins(8, 31, 8, 8);
+    QTest::newRow("Wayland, title bar drawn by the compositor")
+        << "wayland" << QMargins() << roomForATitleBar;
+    QTest::newRow("Wayland through EGL") << "wayland-egl" << QMargins() << roomForATitleBar;
+    QTest::newRow("Wayland, title bar drawn by Qt") << "wayland" << drawnByQt << drawnByQt;
+}
+
+void TestVcl::expectedFrame()
+{
+    QFETCH(QString, platform);
+    QFETCH(QMargins, reported);
+    QFETCH(QMargins, expected);
+
+    QCOMPARE(TForm::expectedFrame(reported, platform), expected);
 }
 
 void TestVcl::autoSizeFollowsTheText()

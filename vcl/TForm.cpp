@@ -73,9 +73,27 @@ QRect TForm::centredPlacement(
     return QRect(QPoint(x + frame.left(), y + frame.top()), client);
 }
 
+QMargins TForm::expectedFrame(const QMargins &reported, QStringView platformName)
+{
+    // KWin 5.27 sizes and centres a window as its client asks, then adds its
+    // title bar (37 px in Breeze): a window as tall as the screen would have
+    // half the bar above it and the status bar below. Qt on Wayland reports
+    // the whole screen as free and no frame for a bar the compositor draws,
+    // so the room is left here; a compositor that sends bounds, as KWin 6
+    // does, or that draws no bar, still decides the size itself.
+    if (reported.top() == 0 && isWaylandPlatform(platformName)) {
+        QMargins frame = reported;
+        frame.setTop(serverTitleBarAllowance);
+        return frame;
+    }
+    return reported;
+}
+
 void TForm::placeOnScreen()
 {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame
+        = expectedFrame(windowHandle() ? windowHandle()->frameMargins() : QMargins(),
+            QGuiApplication::platformName());
     const QRect placement
         = centredPlacement(size(), minimumSize(), frame, screen()->availableGeometry());
     resize(placement.size());

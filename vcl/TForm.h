@@ -38,6 +38,13 @@ public:
     static QRect centredPlacement(
         QSize client, QSize minimum, const QMargins &frame, const QRect &available);
 
+    // The frame poScreenCenter leaves room for, from the one the platform
+    // reports: on Wayland a title bar the compositor draws is not reported,
+    // so where the window has no frame of its own, room is left above it
+    // for a title bar of up to serverTitleBarAllowance pixels.
+    static QMargins expectedFrame(const QMargins &reported, QStringView platformName);
+    static constexpr int serverTitleBarAllowance = 40;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
