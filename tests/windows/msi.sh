@@ -331,7 +331,8 @@ left=$(find "$QUORVANE_WINEPREFIX/drive_c" -name Quorvane.lnk)
 if wine_run reg query "$uninstall_key\\$PRODUCT_CODE" >/dev/null 2>&1; then
     fail "after msiexec /x, the registry still has $uninstall_key\\$PRODUCT_CODE"
 fi
-if wine_run reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | grep -q 'ProductName.*Quorvane'; then
+products=$(wine_run reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null || true)
+if grep 'ProductName.*Quorvane' >/dev/null <<<"$products"; then
     fail "after msiexec /x, Windows Installer still knows a product named Quorvane"
 fi
 note "msiexec /x: no files, no folder, no shortcut, no entry left"
