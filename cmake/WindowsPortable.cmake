@@ -38,6 +38,21 @@ install(CODE "
     endforeach()
     " COMPONENT Runtime)
 
+# The program is signed once stripped, when a certificate is named, here or in
+# the environment of the installation (cmake/WindowsSigning.cmake); the
+# libraries beside it are others' and stay as their makers left them.
+set(QUORVANE_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate for the Windows program and installer")
+set(QUORVANE_SIGN_KEY "" CACHE FILEPATH "The code-signing certificate's private key")
+set(QUORVANE_SIGN_PASSWORD_FILE "" CACHE FILEPATH "A file holding the private key's password")
+install(CODE "
+    execute_process(COMMAND \"${CMAKE_COMMAND}\"
+            -D \"QUORVANE_SIGN_CERT=${QUORVANE_SIGN_CERT}\" -D \"QUORVANE_SIGN_KEY=${QUORVANE_SIGN_KEY}\"
+            -D \"QUORVANE_SIGN_PASSWORD_FILE=${QUORVANE_SIGN_PASSWORD_FILE}\"
+            -D \"QUORVANE_SIGN_FILE=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/quorvane.exe\"
+            -P \"${PROJECT_SOURCE_DIR}/cmake/WindowsSigning.cmake\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    " COMPONENT Runtime)
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VERSION "${QUORVANE_RELEASE_VERSION}")
