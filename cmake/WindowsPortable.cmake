@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The Windows program as a portable folder, and the same folder as a ZIP
 # archive (cpack -G ZIP): quorvane.exe with the Qt libraries and plugin and the
-# MinGW run-time libraries it loads, so that it starts from the folder alone.
+# MinGW run-time libraries it loads, so that it starts from the folder alone,
+# and the licences and notices that travel with them.
 
 # Qt's libraries, and the platform plugin in the folder Qt looks for it in,
 # beside the program.
@@ -23,6 +24,13 @@ foreach(library IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     install(FILES "${found}" DESTINATION . COMPONENT Runtime)
 endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT Runtime)
+# What the others' software in the folder asks to travel with it: Qt's
+# licence and where its source is, and the notices of the libraries built into
+# it and of the run-time libraries (written by resources/windows-notices.py).
+install(FILES "${PROJECT_SOURCE_DIR}/resources/windows-notices/THIRD-PARTY-NOTICES.txt"
+    DESTINATION . COMPONENT Runtime)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/windows-notices/licenses"
+    DESTINATION . COMPONENT Runtime)
 
 # Debian's MinGW libraries come with their debugging information, most of
 # the folder's size: the folder carries what runs, the program included.

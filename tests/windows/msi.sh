@@ -346,6 +346,10 @@ if ! diff -u "$WORK/portable.files" "$WORK/installed.sizes" >&2; then
     fail "the installed files are not those of the portable folder, by name and size"
 fi
 note "installed: $(wc -l <"$WORK/portable.files") files, those of the portable folder"
+for file in LICENSE.txt THIRD-PARTY-NOTICES.txt licenses/LGPL-3.0.txt licenses/GPL-3.0.txt; do
+    [ -s "$program_files/$file" ] || fail "C:\\Program Files\\Quorvane holds no $file"
+done
+note "installed with the program: LICENSE.txt, THIRD-PARTY-NOTICES.txt, licenses/"
 
 # The entry in the list of installed programs. Wine writes no DisplayIcon;
 # the product's icon is in the product's own key, as Windows Installer keeps it.
