@@ -16,6 +16,8 @@
 #         -D QUORVANE_MSI_TIME=SECONDS -D QUORVANE_MSI_OUTPUT=FILE.msi
 #         [-D QUORVANE_MSI_BUILD=BUILD-DIRECTORY] -P cmake/WindowsInstaller.cmake
 #
+# It is signed when a certificate is named (cmake/WindowsSigning.cmake).
+#
 # DIR holds quorvane.exe at its top; with a BUILD-DIRECTORY, DIR is made
 # afresh first, the build's portable folder installed into it. SECONDS, since
 # 1970, is every time stamp in the installer: the build's own is the one its
@@ -31,6 +33,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                 -D "QUORVANE_MSI_VERSION=${QUORVANE_RELEASE_VERSION}"
                 -D "QUORVANE_MSI_TIME=${QUORVANE_SOURCE_DATE_EPOCH}"
                 -D "QUORVANE_MSI_OUTPUT=${msi}"
+                -D "QUORVANE_SIGN_CERT=${QUORVANE_SIGN_CERT}" -D "QUORVANE_SIGN_KEY=${QUORVANE_SIGN_KEY}"
+                -D "QUORVANE_SIGN_PASSWORD_FILE=${QUORVANE_SIGN_PASSWORD_FILE}"
                 -P "${CMAKE_CURRENT_LIST_FILE}"
         BYPRODUCTS "${msi}"
         VERBATIM)
@@ -44,6 +48,19 @@ set(upgrade_code BF20A644-3A74-4433-8CA6-3B1A9718AC08)
 # The program's publisher, as the Debian package's maintainer names it.
 set(manufacturer "The Quorvane contributors")
 set(source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
+set(description "Opens a catalogue of open-source repositories in the web browser")
+include("${CMAKE_CURRENT_LIST_DIR}/WindowsSigning.cmake")
+
+# The homepage and the bug tracker, as the AppStream metainfo names them for
+# Linux, for the list of installed programs.
+set(metainfo "${source_dir}/resources/io.github.quorvane.Quorvane.metainfo.xml.in")
+file(READ "${metainfo}" metainfo_text)
+foreach(kind IN ITEMS homepage bugtracker)
+    if(NOT metainfo_text MATCHES "<url type=\"${kind}\">([^<]+)</url>")
+        message(FATAL_ERROR "${metainfo} names no ${kind}")
+    endif()
+    set(url_${kind} "${CMAKE_MATCH_1}")
+endforeach()
 
 foreach(variable IN ITEMS QUORVANE_MSI_FOLDER QUORVANE_MSI_VERSION QUORVANE_MSI_TIME QUORVANE_MSI_OUTPUT)
     if(NOT DEFINED ${variable})
@@ -67,6 +84,135 @@ set(epoch "${QUORVANE_MSI_TIME}")
 if(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "QUORVANE_MSI_TIME is not a number of seconds: ${epoch}")
 endif()
+
+# little_endian(HEX BYTE SIZE OUT): the SIZE-byte number at BYTE of HEX.
+function(little_endian hex byte size out)
+    math(EXPR at "${byte} * 2")
+    math(EXPR length "${size} * 2")
+    string(SUBSTRING "${hex}" ${at} ${length} bytes)
+    string(REGEX REPLACE "(..)" "\\1;" bytes "${bytes}")
+    list(REVERSE bytes)
+    string(REPLACE ";" "" bytes "${bytes}")
+    math(EXPR value "0x${bytes}")
+    set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# pe_file_version(FILE OUT): the file version of the version record FILE
+# carries (A.B.C.D), or nothing for a file that has none: what Windows
+# Installer compares before it replaces an installed file. The record is in
+# the resource section, found through the PE headers.
+function(pe_file_version path out)
+    set(${out} "" PARENT_SCOPE)
+    file(READ "${path}" head LIMIT 4096 HEX)
+    string(SUBSTRING "${head}" 0 4 magic)
+    if(NOT magic STREQUAL "4d5a")
+        return()
+    endif()
+    little_endian("${head}" 60 4 pe)
+    math(EXPR at "${pe} * 2")
+    string(SUBSTRING "${head}" ${at} 8 signature)
+    if(NOT signature STREQUAL "50450000")
+        return()
+    endif()
+    math(EXPR at "${pe} + 6")
+    little_endian("${head}" ${at} 2 sections)
+    math(EXPR at "${pe} + 20")
+    little_endian("${head}" ${at} 2 optional_size)
+    math(EXPR table "${pe} + 24 + ${optional_size}")
+    math(EXPR end "${table} + ${sections} * 40")
+    if(end GREATER 4096)
+        message(FATAL_ERROR "${path}: its section table lies beyond its first 4096 bytes")
+    endif()
+    math(EXPR last "${sections} - 1")
+    foreach(index RANGE ${last})
+        math(EXPR entry "${table} + ${index} * 40")
+        math(EXPR at "${entry} * 2")
+        string(SUBSTRING "${head}" ${at} 16 name)
+        if(name STREQUAL "2e72737263000000")  # ".rsrc"
+            math(EXPR at "${entry} + 16")
+            little_endian("${head}" ${at} 4 raw_size)
+            math(EXPR at "${entry} + 20")
+            little_endian("${head}" ${at} 4 raw_offset)
+            file(READ "${path}" resources OFFSET ${raw_offset} LIMIT ${raw_size} HEX)
+            # VS_FIXEDFILEINFO begins with 0xFEEF04BD, on a 4-byte boundary.
+            set(from 0)
+            while(TRUE)
+                string(SUBSTRING "${resources}" ${from} -1 rest)
+                string(FIND "${rest}" "bd04effe" found)
+                if(found LESS 0)
+                    return()
+                endif()
+                math(EXPR found "${from} + ${found}")
+                math(EXPR misaligned "${found} % 8")
+                if(misaligned EQUAL 0)
+                    break()
+                endif()
+                math(EXPR from "${found} + 2")
+            endwhile()
+            math(EXPR byte "${found} / 2 + 8")
+            little_endian("${resources}" ${byte} 4 most)
+            math(EXPR byte "${byte} + 4")
+            little_endian("${resources}" ${byte} 4 least)
+            math(EXPR a "${most} >> 16")
+            math(EXPR b "${most} & 65535")
+            math(EXPR c "${least} >> 16")
+            math(EXPR d "${least} & 65535")
+            set(${out} "${a}.${b}.${c}.${d}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
+# msi_name(NAME DIRECTORY OUT): NAME as the installer's File and Directory
+# tables write it. A name that is no valid 8.3 name gets a short one before
+# it, "QT6WID~1.DLL|Qt6Widgets.dll", unique within DIRECTORY, as Windows makes
+# them: what a system with short names enabled calls the file.
+function(msi_name name directory out)
+    set(used "${short_names_${directory}}")
+    set(character "[A-Za-z0-9_~!#$%&()@-]")
+    string(FIND "${name}" "." dot REVERSE)
+    if(dot LESS 0)
+        set(stem "${name}")
+        set(extension "")
+    else()
+        string(SUBSTRING "${name}" 0 ${dot} stem)
+        math(EXPR dot "${dot} + 1")
+        string(SUBSTRING "${name}" ${dot} -1 extension)
+    endif()
+    string(LENGTH "${stem}" stem_length)
+    string(LENGTH "${extension}" extension_length)
+    string(TOUPPER "${name}" upper)
+    if(stem MATCHES "^${character}+$" AND stem_length LESS_EQUAL 8
+            AND (extension STREQUAL "" OR extension MATCHES "^${character}+$")
+            AND extension_length LESS_EQUAL 3 AND NOT upper IN_LIST used)
+        list(APPEND used "${upper}")
+        set(short_names_${directory} "${used}" PARENT_SCOPE)
+        set(${out} "${name}" PARENT_SCOPE)
+        return()
+    endif()
+    string(TOUPPER "${stem}" stem)
+    string(REGEX REPLACE "[^A-Z0-9_]" "" stem "${stem}")
+    string(TOUPPER "${extension}" extension)
+    string(REGEX REPLACE "[^A-Z0-9_]" "" extension "${extension}")
+    if(stem STREQUAL "")
+        set(stem FILE)
+    endif()
+    string(SUBSTRING "${stem}" 0 6 stem)
+    string(SUBSTRING "${extension}" 0 3 extension)
+    if(NOT extension STREQUAL "")
+        set(extension ".${extension}")
+    endif()
+    foreach(number RANGE 1 9)
+        set(short "${stem}~${number}${extension}")
+        if(NOT short IN_LIST used)
+            list(APPEND used "${short}")
+            set(short_names_${directory} "${used}" PARENT_SCOPE)
+            set(${out} "${short}|${name}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "${name}: too many names in its folder begin alike for short names")
+endfunction()
 
 # The folder the ZIP archive holds, made afresh, so that nothing a previous
 # build left in it gets into the installer.
@@ -103,7 +249,7 @@ execute_process(COMMAND touch --no-dereference -d "@${epoch}" ${files}
 # of the same version rather than being refused as a second copy.
 set(inputs "")
 foreach(source IN ITEMS "${CMAKE_CURRENT_LIST_FILE}" "${source_dir}/resources/quorvane.wxs"
-        "${source_dir}/resources/quorvane.ico")
+        "${source_dir}/resources/quorvane.ico" "${metainfo}")
     file(SHA256 "${source}" digest)
     string(APPEND inputs "${digest}\n")
 endforeach()
@@ -140,6 +286,11 @@ set(directories "")
 set(components "")
 set(references "")
 set(identifiers "")
+# quorvane.exe's name, in resources/quorvane.wxs, is a valid short name.
+msi_name(quorvane.exe INSTALLDIR program_name)
+if(NOT program_name STREQUAL "quorvane.exe")
+    message(FATAL_ERROR "quorvane.exe would need a short name: name it in resources/quorvane.wxs")
+endif()
 foreach(file IN LISTS files)
     if(file STREQUAL "quorvane.exe")
         continue()
@@ -155,7 +306,8 @@ foreach(file IN LISTS files)
             msi_identifier("dir_" "${path}" directory_id)
             if(NOT directory_id IN_LIST identifiers)
                 list(APPEND identifiers ${directory_id})
-                xml_escape("${step}" name)
+                msi_name("${step}" ${parent} name)
+                xml_escape("${name}" name)
                 string(APPEND directories
                     "    <DirectoryRef Id=\"${parent}\">\n"
                     "      <Directory Id=\"${directory_id}\" Name=\"${name}\"/>\n"
@@ -172,10 +324,18 @@ foreach(file IN LISTS files)
     list(APPEND identifiers ${id})
     string(UUID guid NAMESPACE ${upgrade_code} NAME "component ${file}" TYPE SHA1 UPPER)
     xml_escape("${work}/files/${file}" source)
+    get_filename_component(name "${file}" NAME)
+    msi_name("${name}" ${parent} name)
+    xml_escape("${name}" name)
+    pe_file_version("${work}/files/${file}" file_version)
+    set(version_attribute "")
+    if(file_version)
+        set(version_attribute " DefaultVersion=\"${file_version}\"")
+    endif()
     string(APPEND components
         "    <DirectoryRef Id=\"${parent}\">\n"
         "      <Component Id=\"${id}\" Guid=\"${guid}\">\n"
-        "        <File Id=\"${id}\" Source=\"${source}\" KeyPath=\"yes\"/>\n"
+        "        <File Id=\"${id}\" Name=\"${name}\" Source=\"${source}\"${version_attribute} KeyPath=\"yes\"/>\n"
         "      </Component>\n"
         "    </DirectoryRef>\n")
     string(APPEND references "      <ComponentRef Id=\"${id}\"/>\n")
@@ -192,6 +352,11 @@ file(WRITE "${work}/files.wxs"
     "</Wix>\n")
 
 string(UUID program_guid NAMESPACE ${upgrade_code} NAME "component quorvane.exe" TYPE SHA1 UPPER)
+string(UUID shortcut_guid NAMESPACE ${upgrade_code} NAME "component Start-menu shortcut" TYPE SHA1 UPPER)
+pe_file_version("${work}/files/quorvane.exe" program_version)
+if(NOT program_version)
+    message(FATAL_ERROR "${folder}/quorvane.exe has no version record")
+endif()
 # The cabinet records its files' times as local times: they are UTC's,
 # wherever the installer is made.
 set(ENV{TZ} UTC0)
@@ -199,7 +364,9 @@ execute_process(
     COMMAND "${WIXL}" --arch x64 --output "${work}/quorvane.msi"
             -D "Version=${version}" -D "ProductCode=${product_code}"
             -D "UpgradeCode=${upgrade_code}" -D "Manufacturer=${manufacturer}"
-            -D "ProgramComponentGuid=${program_guid}"
+            -D "ProgramComponentGuid=${program_guid}" -D "ShortcutComponentGuid=${shortcut_guid}"
+            -D "ProgramFileVersion=${program_version}" -D "Description=${description}"
+            -D "Homepage=${url_homepage}" -D "BugTracker=${url_bugtracker}"
             -D "SourceDir=${work}/files" -D "IconFile=${source_dir}/resources/quorvane.ico"
             "${source_dir}/resources/quorvane.wxs" "${work}/files.wxs"
     RESULT_VARIABLE status)
@@ -227,17 +394,6 @@ math(EXPR stream_hex "${stream} * 2")
 string(SUBSTRING "${msi_hex}" ${stream_hex} 2048 stream_hex)
 unset(msi_hex)
 
-# little_endian(HEX BYTE SIZE OUT): the SIZE-byte number at BYTE of HEX.
-function(little_endian hex byte size out)
-    math(EXPR at "${byte} * 2")
-    math(EXPR length "${size} * 2")
-    string(SUBSTRING "${hex}" ${at} ${length} bytes)
-    string(REGEX REPLACE "(..)" "\\1;" bytes "${bytes}")
-    list(REVERSE bytes)
-    string(REPLACE ";" "" bytes "${bytes}")
-    math(EXPR value "0x${bytes}")
-    set(${out} ${value} PARENT_SCOPE)
-endfunction()
 
 string(SUBSTRING "${stream_hex}" 0 4 byte_order)
 little_endian("${stream_hex}" 44 4 section)
@@ -311,6 +467,7 @@ foreach(patch IN LISTS patches)
     endif()
 endforeach()
 
+quorvane_sign("${work}/quorvane.msi")
 file(RENAME "${work}/quorvane.msi" "${output}")
 file(REMOVE_RECURSE "${work}")
 file(SIZE "${output}" size)

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The Windows program as a portable folder, and the same folder as a ZIP
 # archive (cpack -G ZIP): quorvane.exe with the Qt libraries and plugin and the
-# MinGW run-time libraries it loads, so that it starts from the folder alone.
+# MinGW run-time libraries it loads, so that it starts from the folder alone,
+# and the licences and notices that travel with them.
 
 # Qt's libraries, and the platform plugin in the folder Qt looks for it in,
 # beside the program.
@@ -23,6 +24,13 @@ foreach(library IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     install(FILES "${found}" DESTINATION . COMPONENT Runtime)
 endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT Runtime)
+# What the others' software in the folder asks to travel with it: Qt's
+# licence and where its source is, and the notices of the libraries built into
+# it and of the run-time libraries (written by resources/windows-notices.py).
+install(FILES "${PROJECT_SOURCE_DIR}/resources/windows-notices/THIRD-PARTY-NOTICES.txt"
+    DESTINATION . COMPONENT Runtime)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/windows-notices/licenses"
+    DESTINATION . COMPONENT Runtime)
 
 # Debian's MinGW libraries come with their debugging information, most of
 # the folder's size: the folder carries what runs, the program included.
@@ -36,6 +44,21 @@ install(CODE "
                 \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\"
             COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
+    " COMPONENT Runtime)
+
+# The program is signed once stripped, when a certificate is named, here or in
+# the environment of the installation (cmake/WindowsSigning.cmake); the
+# libraries beside it are others' and stay as their makers left them.
+set(QUORVANE_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate for the Windows program and installer")
+set(QUORVANE_SIGN_KEY "" CACHE FILEPATH "The code-signing certificate's private key")
+set(QUORVANE_SIGN_PASSWORD_FILE "" CACHE FILEPATH "A file holding the private key's password")
+install(CODE "
+    execute_process(COMMAND \"${CMAKE_COMMAND}\"
+            -D \"QUORVANE_SIGN_CERT=${QUORVANE_SIGN_CERT}\" -D \"QUORVANE_SIGN_KEY=${QUORVANE_SIGN_KEY}\"
+            -D \"QUORVANE_SIGN_PASSWORD_FILE=${QUORVANE_SIGN_PASSWORD_FILE}\"
+            -D \"QUORVANE_SIGN_FILE=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/quorvane.exe\"
+            -P \"${PROJECT_SOURCE_DIR}/cmake/WindowsSigning.cmake\"
+        COMMAND_ERROR_IS_FATAL ANY)
     " COMPONENT Runtime)
 
 set(CPACK_GENERATOR ZIP)

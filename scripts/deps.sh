@@ -56,13 +56,15 @@ bench_packages=(libbenchmark-dev libxcb1-dev valgrind)
 # manager for the tests' private X server; unzip to look into the archive;
 # wixl to write the installer (msitools' own tools alone cannot); perl, which
 # building Qt from source (scripts/windows-qt.sh) runs; xz-utils to unpack
-# a Windows Qt archive.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip wixl perl xz-utils)
+# a Windows Qt archive; osslsigncode to sign the program and the installer
+# when a certificate is named (cmake/WindowsPortable.cmake).
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine icoutils openbox unzip wixl perl xz-utils osslsigncode)
 # What the Windows build's tests run beside wine: the end-to-end scripts'
 # tools, git for the repeated build from a clone, and diffoscope to show how
-# two builds differ. None of the Linux tests' compositors, screen reader or
-# package checkers.
-windows_test_packages=("${e2e_packages[@]}" git binutils diffoscope-minimal)
+# two builds differ; msitools' msiinfo to read the installer's tables; openssl
+# to make the throwaway certificate the signing is tried with. None of the
+# Linux tests' compositors, screen reader or package checkers.
+windows_test_packages=("${e2e_packages[@]}" git binutils diffoscope-minimal msitools openssl)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs the Debian packages named as arguments that are not installed yet.

@@ -19,7 +19,9 @@ wm=$!
 SCRATCH_PIDS+=("$wm")
 deadline=$((SECONDS + 30))
 # The window manager is there once it names itself on the root window.
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+# (The answer is read whole before it is matched: grep -q leaving at the match
+# would fail the pipeline under pipefail.)
+until supporting=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) && [[ $supporting == *'window id'* ]]; do
     if ! kill -0 "$wm" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
         echo "desktop.sh: openbox did not start" >&2
         cat "$WORK/openbox.log" >&2

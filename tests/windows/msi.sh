@@ -7,8 +7,15 @@
 #   a changed LICENSE.txt and one file more) installs; the installer of
 #   VERSION over it leaves one entry among the installed programs, at VERSION,
 #   and in Program Files\Quorvane exactly the files of the portable folder;
+# - the installer's tables give every file and folder a valid short name, each
+#   file with a version record its version, and the shortcut a component of
+#   its own whose key path is a value under HKCU (msiinfo);
+# - on a Windows older than 10 1809 (a prefix of its own set to Windows 7 by
+#   winecfg, build 7601) the installer refuses, saying why, and installs
+#   nothing;
 # - the entry names Quorvane, VERSION, The Quorvane contributors, the
-#   program's icon and a command that uninstalls it;
+#   program's icon, a command that uninstalls it, the homepage, the bug
+#   tracker, a contact, a comment and the folder it is installed in;
 # - the Start-menu shortcut Quorvane points at the installed quorvane.exe and
 #   shows the program's icon; started through it, the program shows its
 #   window; a double-click on an entry of the installed program reaches the
@@ -17,7 +24,7 @@
 #   it; installing VERSION again changes nothing; the older installer is
 #   refused;
 # - the entry's uninstall command leaves nothing of the program: no files, no
-#   folder, no shortcut, no entry.
+#   folder, no shortcut, no entry, no value under HKCU.
 # Runs on a desktop of its own (desktop.sh), with a scratch home folder.
 #
 #   msi.sh BUILD-DIRECTORY VERSION ICON
@@ -182,6 +189,131 @@ snapshot() {
     wine_run reg query "$uninstall_key\\$PRODUCT_CODE" | tr -d '\r'
 }
 
+# The tables as Windows Installer reads them, one tab-separated row a line
+# after msiinfo's three lines of column names, types and the table's name.
+table() {
+    local rows
+    rows=$(msiinfo export "$msi" "$1") || fail "msiinfo could not read the table $1"
+    tr -d '\r' <<<"$rows" | tail -n +4
+}
+command -v msiinfo >/dev/null || fail "msiinfo (msitools) is not installed"
+table File >"$WORK/File.table"
+table Directory >"$WORK/Directory.table"
+table Component >"$WORK/Component.table"
+table Shortcut >"$WORK/Shortcut.table"
+table Registry >"$WORK/Registry.table"
+/usr/bin/python3 - "$WORK" "$folder" <<'PYTHON' || fail "the installer's tables are not as Windows Installer expects them"
+import os, re, struct, subprocess, sys
+work, folder = sys.argv[1:]
+def rows(name):
+    return [line.split("\t") for line in open(f"{work}/{name}.table").read().splitlines() if line]
+valid = re.compile(r"^[A-Za-z0-9_~!#$%&()@-]{1,8}(\.[A-Za-z0-9_~!#$%&()@-]{1,3})?$")
+def short_and_long(name, what):
+    short, _, long = name.rpartition("|")
+    short = short or long
+    if not valid.match(short):
+        sys.exit(f"{what} {name!r}: no valid short name (ICE03)")
+    return short.upper(), long
+directories = {}
+for row in rows("Directory"):
+    identifier, parent, name = row[0], row[1], row[2]
+    directories[identifier] = (parent, name)
+    if parent and name not in (".", "SourceDir"):
+        short_and_long(name, "the folder")
+def path(identifier):
+    parent, name = directories[identifier]
+    if identifier == "INSTALLDIR":
+        return ""
+    return os.path.join(path(parent), name.rpartition("|")[2])
+components = {row[0]: row for row in rows("Component")}
+shorts = {}
+versions = 0
+for row in rows("File"):
+    _, component, name, _, version = row[:5]
+    short, long = short_and_long(name, "the file")
+    directory = components[component][2]
+    if short in shorts.setdefault(directory, set()):
+        sys.exit(f"{long}: its short name {short} is taken in its folder")
+    shorts[directory].add(short)
+    relative = os.path.join(path(directory), long)
+    # The file's own version record, read with wrestool (type 16), is what
+    # the table has to say.
+    record = subprocess.run(["wrestool", "-x", "--raw", "--type=16", os.path.join(folder, relative)],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    expected = ""
+    at = record.find(struct.pack("<I", 0xFEEF04BD))
+    if at >= 0:
+        most, least = struct.unpack_from("<2I", record, at + 8)
+        expected = f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
+        versions += 1
+    if version != expected:
+        sys.exit(f"{relative}: File.Version is {version!r}, its version record says {expected!r}")
+    print(f"-- File {relative}: {name}, version {version or '(none)'}")
+if versions < 5:
+    sys.exit(f"only {versions} files carry a version record; quorvane.exe and Qt's four do")
+shortcuts = rows("Shortcut")
+if len(shortcuts) != 1:
+    sys.exit(f"{len(shortcuts)} shortcuts, not one")
+component = components[shortcuts[0][3]]
+registry = {row[0]: row for row in rows("Registry")}
+key_path = component[5]
+# Attribute 4: the key path is a registry value; root 1 is HKCU.
+if not int(component[3]) & 4 or key_path not in registry or registry[key_path][1] != "1":
+    sys.exit(f"the shortcut's component {component[0]} has no HKCU key path (ICE43): {component}")
+if any(row[1] == component[0] for row in rows("File")):
+    sys.exit(f"the shortcut's component {component[0]} holds files too")
+print(f"-- Shortcut {shortcuts[0][2]}: component {component[0]}, key path HKCU\\{registry[key_path][2]}\\{registry[key_path][3]}")
+PYTHON
+note "tables: short names, file versions and the shortcut's HKCU key path as checked above"
+
+# A Windows too old for the program: wine set to Windows 7 says build 7601.
+build_number_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+build_number() {
+    wine_run reg query "$build_number_key" /v CurrentBuildNumber | tr -d '\r' \
+        | sed -n 's/^ *CurrentBuildNumber *REG_SZ *//p'
+}
+on_exit env WINEPREFIX="$WORK/windows-7" wineserver -k
+(
+    export QUORVANE_WINEPREFIX="$WORK/windows-7"
+    wine_run winecfg /v win7 || fail "winecfg /v win7 failed"
+    found=$(build_number)
+    [ "$found" = 7601 ] || fail "after winecfg /v win7 the build number is '$found', not 7601"
+    # Windows Installer tells why in a message box, which under wine only an
+    # installation with an interface shows (/qb); wine's trace of message
+    # boxes gives its text.
+    message="Quorvane needs Windows 10 version 1809 (build 17763) or later."
+    : >"$WORK/windows-7.trace"
+    WINEDEBUG=trace+msgbox wine_run msiexec /i "$(windows_path "$msi")" /qb \
+        /l*v "$(windows_path "$WORK")\\windows-7.log" 2>"$WORK/windows-7.trace" &
+    installer=$!
+    deadline=$((SECONDS + E2E_WAIT))
+    until grep -F "trace:msgbox:MSGBOX_OnInit L\"$message\"" "$WORK/windows-7.trace" >/dev/null; do
+        if ! kill -0 "$installer" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+            show_log windows-7
+            fail "on Windows 7 the installer showed no box saying '$message': $(grep msgbox "$WORK/windows-7.trace" || true)"
+        fi
+        sleep 0.1
+    done
+    # The box belongs to another process than the one started here.
+    until box=$(xdotool search --onlyvisible --name '^Install Failed$' 2>/dev/null); do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the installer's box 'Install Failed' is not on the screen"
+        sleep 0.1
+    done
+    [ "$(grep -c . <<<"$box")" -eq 1 ] || fail "several boxes 'Install Failed': ${box//$'\n'/ }"
+    helper close "$box"
+    status=0
+    wait "$installer" || status=$?
+    [ "$status" -ne 0 ] || fail "the installer installed on Windows 7 (build $found)"
+    [ ! -e "$QUORVANE_WINEPREFIX/drive_c/Program Files/Quorvane" ] \
+        || fail "the refused installer left C:\\Program Files\\Quorvane on Windows 7"
+    note "Windows 7 (build $found): refused, status $status, '$message'"
+    # Its wine server goes now, not with the test.
+    env WINEPREFIX="$QUORVANE_WINEPREFIX" wineserver -k || true
+)
+found=$(build_number)
+[ "$found" -ge 17763 ] || fail "this prefix's Windows is build '$found', older than the program needs"
+note "this prefix: build $found"
+
 # The older version: the same program, a LICENSE.txt of other words and a
 # file that the newer version no longer has.
 old="$WORK/old"
@@ -214,12 +346,21 @@ if ! diff -u "$WORK/portable.files" "$WORK/installed.sizes" >&2; then
     fail "the installed files are not those of the portable folder, by name and size"
 fi
 note "installed: $(wc -l <"$WORK/portable.files") files, those of the portable folder"
+for file in LICENSE.txt THIRD-PARTY-NOTICES.txt licenses/LGPL-3.0.txt licenses/GPL-3.0.txt; do
+    [ -s "$program_files/$file" ] || fail "C:\\Program Files\\Quorvane holds no $file"
+done
+note "installed with the program: LICENSE.txt, THIRD-PARTY-NOTICES.txt, licenses/"
 
 # The entry in the list of installed programs. Wine writes no DisplayIcon;
 # the product's icon is in the product's own key, as Windows Installer keeps it.
 wine_run reg query "$uninstall_key\\$PRODUCT_CODE" | tr -d '\r' >"$WORK/entry"
 for name_value in "DisplayName=Quorvane" "DisplayVersion=$version" "Publisher=$publisher" \
-    "UninstallString=MsiExec.exe /X$PRODUCT_CODE"; do
+    "UninstallString=MsiExec.exe /X$PRODUCT_CODE" \
+    "URLInfoAbout=https://github.com/quorvane/quorvane" \
+    "HelpLink=https://github.com/quorvane/quorvane/issues" \
+    "Contact=$publisher" \
+    "Comments=Opens a catalogue of open-source repositories in the web browser" \
+    'InstallLocation=C:\Program Files\Quorvane\'; do
     name=${name_value%%=*} expected=${name_value#*=}
     found=$(sed -n "s/^ *$name *REG_[A-Z_]* *//p" "$WORK/entry")
     [ "$found" = "$expected" ] || fail "the entry's $name is '$found', not '$expected'"
@@ -234,6 +375,10 @@ product_icon=$(wine_run reg query 'HKLM\Software\Classes\Installer\Products' /s 
 product_icon_file=$(wine_run winepath -u "$product_icon" 2>/dev/null | tr -d '\r')
 cmp -s "$icon" "$product_icon_file" || fail "the product's icon $product_icon is not the program's icon"
 note "product icon: $product_icon, the program's icon"
+shortcut_value=$(wine_run reg query 'HKCU\Software\Quorvane' /v StartMenuShortcut | tr -d '\r' \
+    | sed -n 's/^ *StartMenuShortcut *REG_DWORD *//p')
+[ "$shortcut_value" = 0x1 ] || fail "HKCU\\Software\\Quorvane holds no StartMenuShortcut of 1, the shortcut's key path ('$shortcut_value')"
+note "HKCU\\Software\\Quorvane: StartMenuShortcut = $shortcut_value"
 
 # The Start-menu shortcut: the installed program, started in its own folder,
 # with the program's icon.
@@ -331,7 +476,11 @@ left=$(find "$QUORVANE_WINEPREFIX/drive_c" -name Quorvane.lnk)
 if wine_run reg query "$uninstall_key\\$PRODUCT_CODE" >/dev/null 2>&1; then
     fail "after msiexec /x, the registry still has $uninstall_key\\$PRODUCT_CODE"
 fi
-if wine_run reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | grep -q 'ProductName.*Quorvane'; then
+products=$(wine_run reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null || true)
+if grep 'ProductName.*Quorvane' >/dev/null <<<"$products"; then
     fail "after msiexec /x, Windows Installer still knows a product named Quorvane"
 fi
-note "msiexec /x: no files, no folder, no shortcut, no entry left"
+if wine_run reg query 'HKCU\Software\Quorvane' >/dev/null 2>&1; then
+    fail "after msiexec /x, HKCU\\Software\\Quorvane is still there"
+fi
+note "msiexec /x: no files, no folder, no shortcut, no entry, no HKCU value left"

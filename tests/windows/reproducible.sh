@@ -14,6 +14,9 @@ set -euo pipefail
 SOURCE=$(realpath "$1")
 VERSION=$2
 source "$(dirname "$0")/../support/reproducible.sh"
+# The unsigned files are the ones that come out the same: a signature carries
+# the time it was made (cmake/WindowsSigning.cmake).
+unset QUORVANE_SIGN_CERT QUORVANE_SIGN_KEY QUORVANE_SIGN_PASSWORD_FILE
 
 # The program and its archive, as a user gets them, without the tests.
 build_for_windows() {
