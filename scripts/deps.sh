@@ -36,6 +36,13 @@ browser_packages=(firefox-esr dbus-daemon)
 wayland_packages=(sway wtype grim jq wl-clipboard "${recommends_packages[@]}"
     mutter dbus-daemon pipewire wireplumber python3-gi gir1.2-gstreamer-1.0
     gstreamer1.0-pipewire gstreamer1.0-plugins-base)
+# The end-to-end tests on KDE's KWin (tests/e2e/kwin.sh), beside the
+# Wayland list: its Wayland compositor, and Breeze, the decoration that
+# draws the title bar Plasma users see (without it KWin draws none); Xvfb
+# (the e2e list) holds its output where the virtual backend cannot take
+# pictures. Not in the test list: a leg installs it only when it runs the
+# KWin scenarios (QUORVANE_E2E_KWIN).
+kwin_packages=(kwin-wayland kwin-style-breeze)
 # diffoscope shows how two builds of one commit differ, when they do.
 test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
@@ -103,7 +110,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run recommends package e2e browser wayland test bench fuzz windows windows_test; do
+        for list in build run recommends package e2e browser wayland kwin test bench fuzz windows windows_test; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done
