@@ -9,9 +9,10 @@
 # output, menus and hints included, without the pointer. lib.sh lists the
 # functions each display gives.
 #
-# KWin's virtual backend would need no X server, but KWin 6 takes no
-# picture of it without a GPU's render node; KWin's X11 backend draws the
-# same screen on KWin 5.27 and 6 alike, where any X client can read it.
+# KWin's virtual backend would need no X server, but KWin 6.3 was found to
+# take no picture of it without a GPU's render node; KWin's X11 backend
+# draws the same screen on KWin 5.27 and 6 alike, where any X client can
+# read it.
 
 source "$E2E_DIR/wayland.sh"
 source "$E2E_DIR/xserver.sh"
