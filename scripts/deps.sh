@@ -36,12 +36,18 @@ browser_packages=(firefox-esr dbus-daemon)
 wayland_packages=(sway wtype grim jq wl-clipboard "${recommends_packages[@]}"
     mutter dbus-daemon pipewire wireplumber python3-gi gir1.2-gstreamer-1.0
     gstreamer1.0-pipewire gstreamer1.0-plugins-base)
+# The end-to-end tests on KDE's KWin (tests/e2e/kwin.sh), beside the
+# Wayland list: its Wayland compositor, and Breeze, the decoration that
+# draws the title bar Plasma users see (without it KWin draws none); Xvfb
+# (the e2e list) holds its output where the virtual backend cannot take
+# pictures.
+kwin_packages=(kwin-wayland kwin-style-breeze)
 # The private X server on which the release run starts what the README's run
 # command builds, on a system with the build and run lists alone, and
 # xwininfo to ask it for the window (tests/package/run_command.sh).
 run_check_packages=(xvfb x11-utils)
 # diffoscope shows how two builds of one commit differ, when they do.
-test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}"
+test_packages=("${e2e_packages[@]}" "${wayland_packages[@]}" "${kwin_packages[@]}"
     lintian appstream desktop-file-utils binutils man-db clang-format git
     dbus-daemon at-spi2-core python3-pyatspi orca openbox qt6-base-private-dev diffoscope-minimal)
 # KDE Plasma's platform theme for Qt 6, whose broadcasts tst_plasma_look
@@ -115,7 +121,7 @@ debian_archive() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     if [ $# -eq 0 ]; then
-        for list in build run recommends package e2e browser wayland run_check test bench fuzz windows windows_test; do
+        for list in build run recommends package e2e browser wayland kwin run_check test plasma bench fuzz windows windows_test; do
             declare -n packages="${list}_packages"
             echo "$list: ${packages[*]}"
         done

@@ -531,6 +531,6 @@ expect_program_ends() {
 }
 
 case ${E2E_DISPLAY:=x11} in
-    x11 | sway | mutter) source "$E2E_DIR/$E2E_DISPLAY.sh" ;;
-    *) fail "E2E_DISPLAY is x11, sway or mutter, not '$E2E_DISPLAY'" ;;
+    x11 | sway | mutter | kwin) source "$E2E_DIR/$E2E_DISPLAY.sh" ;;
+    *) fail "E2E_DISPLAY is x11, sway, mutter or kwin, not '$E2E_DISPLAY'" ;;
 esac
