@@ -12,6 +12,11 @@ e2e_begin "$@"
 
 report_row 1
 first_row_x=$ROW_X first_row_y=$ROW_Y
+# The drag starts on the same row, on its link, well away from the click
+# that picked the entry: a press where that click was, soon after it, is its
+# second click, which starts no drag (Qt tells a double click by the
+# distance between the presses as well as the time).
+drag_x=300
 # Well down the list from the first row, for a drop onto the list itself.
 report_row 6
 lower_row_y=$ROW_Y
@@ -45,7 +50,7 @@ encode() {
     "$E2E_PYTHON" -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1].encode(sys.argv[2]), safe=""))' "$1" "$2"
 }
 
-drag_to "$first_row_x" "$first_row_y" "$wid" "$target_center_x" "$target_center_y" "$DROPS"
+drag_to "$drag_x" "$first_row_y" "$wid" "$target_center_x" "$target_center_y" "$DROPS"
 deadline=$((SECONDS + E2E_WAIT))
 until grep -qx end "$DROPS" 2>/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || fail "nothing was dropped on the target within $E2E_WAIT s"
