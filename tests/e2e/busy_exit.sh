@@ -8,7 +8,9 @@
 #   close ends the event loop, a read prepared for it; Qt, taken down then,
 #   would wait for ever on the thread that reads the frame callbacks;
 # - frame-callback: that thread is held inside a frame callback as the
-#   window closes; a window taken down under it would be destroyed twice.
+#   window closes; a window taken down under it would destroy the callback
+#   twice (Qt 6.4.2; later releases take a lock around it, and the library
+#   leaves the thread alone there).
 # Each is started and closed three times; the library's mark says the hold
 # was in place each time.
 source "$(dirname "$0")/lib.sh"
@@ -40,6 +42,13 @@ for run in 1 2 3; do
     SLOW_WAKEUP_HOLD=frame-callback SLOW_WAKEUP_MARK=$mark LD_PRELOAD=$slow_wakeup start_program
     wid=$(main_window)
     await_mark "$mark" "run $run: the thread that handles frame callbacks is held inside one"
+    # The library leaves the thread alone where Qt itself keeps the window
+    # from being taken down under it, and says so.
+    held=$(<"$mark")
     close_and_expect_success "$wid"
 done
-note "closed 3 times with the frame-callback thread held inside a frame callback"
+if [ "$held" = held ]; then
+    note "closed 3 times with the frame-callback thread held inside a frame callback"
+else
+    note "closed 3 times more; the frame-callback thread $held"
+fi

@@ -23,9 +23,15 @@
 // aborted: it would be destroyed twice, in memory already freed. That is what
 // leaving the main window standing as it closes avoids.
 //
+// Qt 6.4.3 made the window destroy a frame callback under its frame lock on
+// either thread ("Fix frame sync related to unprotected multithread
+// access"): from then on the window cannot be taken down under that thread,
+// and a thread held there would hold the lock the main thread next takes.
+// So on those releases the thread is not held.
+//
 // SLOW_WAKEUP_MARK names a file made once the hold is in place: for
 // event-thread as the program ends or stops the thread, for frame-callback as
-// the thread is held.
+// the thread is held, saying "held", or where it is not held, why not.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -87,13 +93,26 @@ Function wayland(const char *name)
     return reinterpret_cast<Function>(found);
 }
 
-void mark()
+void mark(const char *text = "held")
 {
     if (const char *path = std::getenv("SLOW_WAKEUP_MARK")) {
-        const int file = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (file >= 0)
+        const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (file >= 0) {
+            dprintf(file, "%s\n", text);
             close(file);
+        }
     }
+}
+
+// The Qt the program runs with, as major * 10000 + minor * 100 + patch.
+int qtVersion(const char **text)
+{
+    using Version = const char *(*)();
+    const auto version = reinterpret_cast<Version>(dlsym(RTLD_DEFAULT, "qVersion"));
+    *text = version ? version() : "";
+    int major = 0, minor = 0, patch = 0;
+    std::sscanf(*text, "%d.%d.%d", &major, &minor, &patch);
+    return major * 10000 + minor * 100 + patch;
 }
 
 void pause(long nanoseconds)
@@ -362,9 +381,17 @@ extern "C" void wl_proxy_destroy(wl_proxy *proxy)
         wl_proxy *none = nullptr;
         if (isWaylandThread() && std::strcmp(className(proxy), "wl_callback") == 0
             && heldCallback.compare_exchange_strong(none, proxy)) {
-            mark();
-            for (;;)
-                pause(100'000'000);
+            const char *version = nullptr;
+            if (qtVersion(&version) >= 60403) {
+                char why[128];
+                std::snprintf(why, sizeof why,
+                    "not held: Qt %s destroys a frame callback under the window's lock", version);
+                mark(why);
+            } else {
+                mark();
+                for (;;)
+                    pause(100'000'000);
+            }
         }
     }
     real(proxy);
