@@ -7,8 +7,8 @@
 // event-thread: the thread that reads the compositor's events for the main
 // thread (a WaylandEventThread waiting in a QWaitCondition) is kept, each
 // time the main thread wakes it with a read prepared for it, from going on
-// until the main thread next waits for anything: a core comes free only
-// then. So when the close of the window ends the event loop, the thread is
+// until the main thread next waits with nothing to do: only then does a core
+// come free. So when the close of the window ends the event loop, the thread is
 // still held with that read prepared. Should Qt then be taken down, it stops
 // the thread, which leaves without cancelling the read; the compositor is
 // asked for an answer meanwhile (a wl_display.sync), so that the other
@@ -41,7 +41,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
