@@ -13,7 +13,8 @@ Run with Debian's /usr/bin/python3, which has python3-pyatspi.
       performs the link's default action. Fails when anything is missing.
   audit TIMEOUT
       Prints what the tree shows of the list, one "what: value" line each:
-      its role and size, its entries' names and descriptions, the names read
+      its role and size, its entries' names and descriptions (the first's,
+      the last's, then every entry's, "entry N:" from 1), the names read
       twice (an object named as an object around it), the objects shown
       without a name, and the status bar's name.
 """
@@ -125,6 +126,8 @@ def audit(timeout):
         print(f"entries laid out: {size}, alone")
     print(f"first entry: {quoted(firsts[0].name)} ({quoted(links[0])})")
     print(f"last entry: {quoted(firsts[-1].name)} ({quoted(links[-1])})")
+    for number, (entry, link) in enumerate(zip(firsts, links), 1):
+        print(f"entry {number}: {quoted(entry.name)} ({quoted(link)})")
     print(f"names read twice: {twice!r}")
     print(f"shown without a name: {unnamed!r}")
     bar = pyatspi.findDescendant(app, lambda a: a.getRole() == pyatspi.ROLE_STATUS_BAR)

@@ -6,7 +6,7 @@
 # link whose default action opens the page, exactly once, as a click does.
 # Then, in each view style picked with the keyboard, the list as a reader
 # walks it: one object an entry (a row of two cells in the report), each
-# with its link read once (its description, or in the report its own cell),
+# with the description and link of its catalogue line, its link read once (its description, or in the report its own cell),
 # nothing hidden beside them, no name read twice, no
 # object shown without a name, and the status bar reading its credit line.
 source "$(dirname "$0")/lib.sh"
@@ -37,6 +37,20 @@ expect_line "chooser: combo box 'View style'"
 # Its name without the caption's trailing blank, which what it opens keeps.
 expect_line "link: link 'Link: https://github.com/quorvane/quorvane/discussions', actions ['Press', 'SetFocus']"
 expect_one_open "$wid" "https://github.com/quorvane/quorvane/discussions "
+
+# Every entry the audit read, in order, is a line of the catalogue split at
+# its first equals sign: its description, then its link.
+expect_entries() {
+    local expected actual index
+    expected=$(for index in "${!CATALOG_LINKS[@]}"; do
+        printf "entry %d: '%s' ('%s')\n" $((index + 1)) "${CATALOG_DESCRIPTIONS[index]}" "${CATALOG_LINKS[index]}"
+    done)
+    actual=$(grep '^entry [0-9]*: ' <<<"$read_out" || true)
+    if [ "$actual" != "$expected" ]; then
+        diff <(echo "$expected") <(echo "$actual") >&2 || true
+        fail "the entries read are not the catalogue's lines (above: < the catalogue, > what was read)"
+    fi
+}
 
 # audit_style KIND LAYOUT: waits until the list shows as KIND ("table" or
 # "list") with its entries laid out as LAYOUT says, then checks what the tree
@@ -69,6 +83,7 @@ audit_style() {
     expect_line "entries: $CATALOG_LINES, named $CATALOG_LINES, hidden 0"
     expect_line "first entry: '$FIRST_DESCRIPTION' ('$FIRST_LINK')"
     expect_line "last entry: '$LAST_DESCRIPTION' ('$LAST_LINK')"
+    expect_entries
     expect_line "names read twice: []"
     expect_line "shown without a name: []"
     expect_line "status bar: status bar 'Quorvane, made by the Quorvane contributors', 0 children"

@@ -26,9 +26,10 @@ Run with Debian's /usr/bin/python3, which has python3-xlib.
   wait-no-process PATH TIMEOUT
       Waits until no process has PATH among its command-line arguments.
   wait-idle PID TIMEOUT
-      Waits until no thread of process PID has run for a while: where no
-      display server answers for the program (Wayland), the sign that it has
-      handled all its input.
+      Waits until no thread of process PID has run, nor waited to run, for a
+      while: where no display server answers for the program (Wayland), the
+      sign that it has handled all its input. A thread that is runnable but
+      left without a core by a busy machine counts as busy.
   press CHORD
       Presses and releases a chord such as shift+F10 through XTEST: the
       modifiers named (shift, ctrl, alt) and the key that gives the last
@@ -276,18 +277,26 @@ def wait_no_process(args):
         time.sleep(0.02)
 
 
-def run_time(pid):
-    """Nanoseconds all threads of PID have run, and how often they ran."""
+def activity(pid):
+    """What all threads of PID have done so far: nanoseconds run and how often
+    they ran, and whether any of them wants to run now."""
     ran_total = slices_total = 0
+    wants_to_run = False
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
                 ran, _, slices = f.read().split()
-        except OSError:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
             continue  # a thread that has just ended
         ran_total += int(ran)
         slices_total += int(slices)
-    return ran_total, slices_total
+        # A thread the scheduler has left waiting for a core is as busy as
+        # one running (both R), and its run time stands still meanwhile; one
+        # in an uninterruptible wait (D) is in the middle of something too.
+        wants_to_run = wants_to_run or state in ("R", "D")
+    return ran_total, slices_total, wants_to_run
 
 
 # A program idle this long with input sent before has handled it: Qt reads
@@ -299,14 +308,16 @@ def wait_idle(args):
     pid = int(args[0])
     deadline = time.monotonic() + float(args[1])
     try:
-        last = run_time(pid)
+        last = activity(pid)
         quiet_since = time.monotonic()
-        while time.monotonic() - quiet_since < QUIET_SECONDS:
+        while last[2] or time.monotonic() - quiet_since < QUIET_SECONDS:
             if time.monotonic() > deadline:
                 die(f"process {pid} was still busy after {args[1]} s")
             time.sleep(0.05)
-            now = run_time(pid)
-            if now != last:
+            now = activity(pid)
+            # Idle is asleep the whole time: a sample that finds a thread
+            # runnable, or that finds it has run, starts the count again.
+            if now != last or now[2]:
                 last, quiet_since = now, time.monotonic()
     except FileNotFoundError:
         die(f"process {pid} ended")

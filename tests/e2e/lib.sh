@@ -76,18 +76,28 @@ CAPTURES=0
 SERVICE_GROUPS=()
 
 # The catalogue the program was built with (E2E_CATALOG), read here on its
-# own rather than through the program: how many lines it has, and the first
-# and last lines' descriptions and links (split at the first equals sign). A
+# own rather than through the program: how many lines it has, every line's
+# description and link (split at the first equals sign) in CATALOG_DESCRIPTIONS
+# and CATALOG_LINKS, and the first and last lines' as FIRST_ and LAST_. A
 # catalogue with no entry to click skips the scenario (status 77).
 read_catalog() {
-    local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with}
+    local file=${E2E_CATALOG:?E2E_CATALOG names the catalogue the program was built with} line
     CATALOG_LINES=$(catalog_lines "$file")
     if [ "$CATALOG_LINES" -eq 0 ]; then
         echo "skipped: the catalogue $file has no entry"
         exit 77
     fi
-    split_catalog_line FIRST "$(awk 'NR == 1' "$file")"
-    split_catalog_line LAST "$(awk 'END { print }' "$file")"
+    CATALOG_DESCRIPTIONS=() CATALOG_LINKS=()
+    # The last line counts whether a line end follows it or not.
+    while IFS= read -r line || [ -n "$line" ]; do
+        split_catalog_line ENTRY "$line"
+        CATALOG_DESCRIPTIONS+=("$ENTRY_DESCRIPTION")
+        CATALOG_LINKS+=("$ENTRY_LINK")
+    done <"$file"
+    [ "${#CATALOG_LINKS[@]}" -eq "$CATALOG_LINES" ] \
+        || fail "read ${#CATALOG_LINKS[@]} lines of $file, which has $CATALOG_LINES"
+    FIRST_DESCRIPTION=${CATALOG_DESCRIPTIONS[0]} FIRST_LINK=${CATALOG_LINKS[0]}
+    LAST_DESCRIPTION=${CATALOG_DESCRIPTIONS[-1]} LAST_LINK=${CATALOG_LINKS[-1]}
 }
 
 # split_catalog_line NAME LINE: sets NAME_DESCRIPTION and NAME_LINK.
