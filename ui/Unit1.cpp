@@ -77,14 +77,11 @@ void TForm1::FillCatalogList()
     TStringList Strings;
     LoadCatalogStrings(Strings);
     ListView1->Clear();
-    // The items keep their texts where the decoded catalogue has them, which
-    // a copy of each would cost more than the rest of the fill.
-    ListView1->Items->shareText(Strings.sharedText());
     // The views learn of the whole catalogue at once, before the window is
     // first shown, rather than of each entry on its own.
     ListView1->Items->BeginUpdate();
     const auto finally = qScopeGuard([this] { ListView1->Items->EndUpdate(); });
-    for (const QStringView line : Strings) {
+    for (const QString &line : Strings) {
         const CatalogEntry entry = SplitCatalogLine(line);
         TListItem *Item = ListView1->Items->Add();
         Item->setCaption(entry.Description);

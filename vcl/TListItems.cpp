@@ -1,41 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListItems.h"
 
-namespace {
+#include "vcl/Exception.h"
 
-// What leaves the list owns its characters: whoever takes a text may keep it
-// after the list has let go of the shared text a range of it lies in.
-QString owned(const QString &text)
+const QString &TListSubItems::operator[](int number) const
 {
-    return QStringView(text).toString();
-}
-
-} // namespace
-
-QString TListSubItems::operator[](int number) const
-{
-    Q_ASSERT_X(number >= 0 && number < Count(), "TListSubItems", "index out of range");
-    return owned(texts[number]);
+    // Checked in every build: an assertion is left out of a release.
+    if (number < 0 || number >= Count())
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(number));
+    return texts[number];
 }
 
 QStringList TListSubItems::strings() const
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(owned(text));
-    return result;
-}
-
-QString TListItem::Caption() const
-{
-    return owned(caption);
-}
-
-void TListItems::shareText(const QString &text)
-{
-    sharedTexts.append(text);
-    lastShared = sharedTexts.constLast();
+    return QStringList(texts.cbegin(), texts.cend());
 }
 
 TListItems::TListItems(QObject *parent)
@@ -61,8 +39,6 @@ void TListItems::Clear()
 {
     const auto clear = [this] {
         items.clear();
-        sharedTexts.clear();
-        lastShared = {};
     };
     // An empty list has nothing to tell the views.
     if (items.empty())
@@ -97,8 +73,11 @@ void TListItems::announceChange(int row)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-TListItem *TListItems::addAndAnnounce(int row)
+TListItem *TListItems::Add()
 {
+    const int row = Count();
+    if (resetting)
+        return &items.emplace_back(this, row);
     if (updateCount > 0) {
         beginReset();
         return &items.emplace_back(this, row);
