@@ -3,6 +3,7 @@
 #include "OffscreenWarnings.h"
 #include "ViewStyles.h"
 #include "vcl/ImageListDelegate.h"
+#include "vcl/MessageDialog.h"
 #include "vcl/TImageList.h"
 #include "vcl/TListView.h"
 
@@ -20,7 +21,11 @@ class TestListView : public QObject
 
 private Q_SLOTS:
     void initTestCase() { dropOffscreenPlatformWarnings(); }
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        MessageDialog::setFailOnUnexpected(true);
+    }
 
     void modelPassesTheTester();
     void eachChangeAnnouncedAtOnce_data();
