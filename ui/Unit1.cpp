@@ -81,11 +81,12 @@ void TForm1::FillCatalogList()
     // first shown, rather than of each entry on its own.
     ListView1->Items->BeginUpdate();
     const auto finally = qScopeGuard([this] { ListView1->Items->EndUpdate(); });
-    for (const QString &line : Strings) {
-        const CatalogEntry entry = SplitCatalogLine(line);
+    // Each line becomes its entry's link; the list of lines is not read again.
+    for (QString &line : Strings) {
+        CatalogEntry entry = SplitCatalogLine(std::move(line));
         TListItem *Item = ListView1->Items->Add();
         Item->setCaption(entry.Description);
-        Item->SubItems.Add(entry.Link);
+        Item->SubItems.Add(std::move(entry.Link));
         Item->setImageIndex(0);
     }
 }

@@ -18,7 +18,7 @@ public:
     TListSubItems(const TListSubItems &) = delete;
     TListSubItems &operator=(const TListSubItems &) = delete;
 
-    void Add(const QString &text);
+    void Add(QString text);
     int Count() const { return int(texts.size()); }
     const QString &operator[](int index) const;
     QStringList strings() const;
@@ -106,6 +106,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // An item dragged out carries its first sub-item as a link: the address
+    // as text, and as a URL with the caption for its title when it is one.
+    // Nothing in the list moves: it is copied or linked to.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+
 private:
     friend class TListItem;
     friend class TListSubItems;
@@ -143,8 +151,8 @@ inline void TListItem::setImageIndex(int value)
     SubItems.owner->itemChanged(SubItems.index);
 }
 
-inline void TListSubItems::Add(const QString &text)
+inline void TListSubItems::Add(QString text)
 {
-    texts.append(text);
+    texts.append(std::move(text));
     owner->itemChanged(index);
 }

@@ -19,6 +19,8 @@ public:
 
     QStringList::const_iterator begin() const { return lines.cbegin(); }
     QStringList::const_iterator end() const { return lines.cend(); }
+    QStringList::iterator begin() { return lines.begin(); }
+    QStringList::iterator end() { return lines.end(); }
 
 private:
     QStringList lines;

@@ -171,12 +171,12 @@ QStringList splitLines(QStringView text)
     qsizetype lineFeed = -1;
     for (qsizetype start = 0; start < text.size();) {
         if (lineFeed < start) {
-            lineFeed = text.indexOf(u'\n', start);
+            lineFeed = text.indexOf(QChar(u'\n'), start);
             if (lineFeed < 0)
                 lineFeed = text.size();
         }
         const QStringView upToLineFeed = text.sliced(start, lineFeed - start);
-        const qsizetype carriageReturn = upToLineFeed.indexOf(u'\r');
+        const qsizetype carriageReturn = upToLineFeed.indexOf(QChar(u'\r'));
         if (carriageReturn < 0) {
             lines.append(upToLineFeed.toString());
             start = lineFeed + 1;
