@@ -3,6 +3,9 @@
 
 #include "vcl/Exception.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 const QString &TListSubItems::operator[](int number) const
 {
     // Checked in every build: an assertion is left out of a release.
@@ -133,4 +136,44 @@ QVariant TListItems::headerData(int section, Qt::Orientation orientation, int ro
         && section < columns.size())
         return columns[section];
     return {};
+}
+
+Qt::ItemFlags TListItems::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
+QStringList TListItems::mimeTypes() const
+{
+    return {QStringLiteral("text/plain"), QStringLiteral("text/uri-list"),
+        QStringLiteral("text/html")};
+}
+
+QMimeData *TListItems::mimeData(const QModelIndexList &indexes) const
+{
+    // A view passes every cell of the selected row: all of one item.
+    if (indexes.isEmpty() || !checkIndex(indexes.constFirst(), CheckIndexOption::IndexIsValid))
+        return nullptr;
+    const TListItem &item = items[size_t(indexes.constFirst().row())];
+    const QString link = item.SubItems.Count() > 0 ? item.SubItems[0] : QString();
+    auto *data = new QMimeData;
+    data->setText(link);
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        data->setUrls({url});
+        // HTML carries a title with the address, which an editor or a browser
+        // names the link after. (Qt makes text/x-moz-url, the other format
+        // with a title, from the URL alone on X11, and offers it on Windows
+        // under a name of its own, so it is not given here.)
+        const QString title = item.Caption().isEmpty() ? link : item.Caption();
+        data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>")
+                          .arg(link.toHtmlEscaped(), title.toHtmlEscaped()));
+    }
+    return data;
+}
+
+Qt::DropActions TListItems::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::LinkAction;
 }

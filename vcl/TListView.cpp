@@ -10,21 +10,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QToolTip>
-#include <QUrl>
 
 #include <type_traits>
 
@@ -48,6 +44,10 @@ public:
         View::setEditTriggers(QAbstractItemView::NoEditTriggers);
         // Tab leaves the list for the next control, as in any list.
         View::setTabKeyNavigation(false);
+        // The model says what an entry dragged out carries; a drag is copied
+        // or linked to, never dropped here.
+        View::setDragDropMode(QAbstractItemView::DragOnly);
+        View::setDragEnabled(true);
     }
 
     ImageListDelegate *const delegate;
@@ -59,32 +59,7 @@ protected:
         // no entry selected.
         if (!View::indexAt(event->position().toPoint()).isValid())
             View::clearSelection();
-        dragFrom = event->button() == Qt::LeftButton
-            ? QPersistentModelIndex(View::indexAt(event->position().toPoint()))
-            : QPersistentModelIndex();
-        dragStart = event->position().toPoint();
         View::mousePressEvent(event);
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        // Past the drag distance, a press on an entry becomes a drag of its
-        // link; short of it, clicks and double-clicks stay what they are.
-        if (dragFrom.isValid() && event->buttons() & Qt::LeftButton
-            && (event->position().toPoint() - dragStart).manhattanLength()
-                >= QApplication::startDragDistance()) {
-            const int row = dragFrom.row();
-            dragFrom = QPersistentModelIndex();
-            list->dragLink(this, row);
-            return;
-        }
-        View::mouseMoveEvent(event);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        dragFrom = QPersistentModelIndex();
-        View::mouseReleaseEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -276,8 +251,6 @@ protected:
 
 private:
     TListView *list;
-    QPersistentModelIndex dragFrom;
-    QPoint dragStart;
     struct
     {
         int key = 0;
@@ -382,6 +355,10 @@ void TListView::setViewStyle(TViewStyle style)
     icons->setWrapping(true);
     icons->setSpacing(0);
     icons->setWordWrap(style == vsIcon);
+    // Qt's list view drags nothing when its items stay put, and takes drops
+    // in the icon mode: entries are dragged out all the same, and nothing is
+    // dropped in.
+    icons->setDragDropMode(QAbstractItemView::DragOnly);
     if (style == vsIcon) {
         cell = QSize(iconSize.width() + 4 * lineHeight, iconSize.height() + 3 * lineHeight);
     } else {
@@ -539,37 +516,4 @@ void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
     } else {
         QToolTip::hideText();
     }
-}
-
-QMimeData *TListView::linkData(int row) const
-{
-    TListItem *item = Items->Item(row);
-    const QString link = item->SubItems.Count() > 0 ? item->SubItems[0] : QString();
-    auto *data = new QMimeData;
-    data->setText(link);
-    const QUrl url(link, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty()) {
-        data->setUrls({url});
-        // HTML carries a title with the address, which an editor or a browser
-        // names the link after. (Qt makes text/x-moz-url, the other format
-        // with a title, from the URL alone on X11, and offers it on Windows
-        // under a name of its own, so it is not given here.)
-        const QString title = item->Caption().isEmpty() ? link : item->Caption();
-        data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>")
-                          .arg(link.toHtmlEscaped(), title.toHtmlEscaped()));
-    }
-    return data;
-}
-
-void TListView::dragLink(QWidget *source, int row)
-{
-    auto *drag = new QDrag(source);
-    drag->setMimeData(linkData(row));
-    if (const QIcon picture
-        = smallImages ? smallImages->image(Items->Item(row)->ImageIndex()) : QIcon();
-        !picture.isNull()) {
-        drag->setPixmap(picture.pixmap(smallImages->size(), source->devicePixelRatioF()));
-    }
-    // A copy or a link of the address: nothing in the list moves.
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }

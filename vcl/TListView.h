@@ -10,7 +10,6 @@ class ImageListDelegate;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
-class QMimeData;
 class QStackedLayout;
 class QTableView;
 class TImageList;
@@ -95,10 +94,6 @@ public:
     void Clear();
     void Refresh();
 
-    // An item's first sub-item as a link, as a drag carries it: the address
-    // as text, and as a URL with the caption for its title when it is one.
-    QMimeData *linkData(int row) const;
-
     // The view that shows the current style, and the selection all views share.
     QAbstractItemView *view() const;
     QItemSelectionModel *selectionModel() const { return selection; }
@@ -117,7 +112,6 @@ private:
     friend class ItemsView;
     void displayHint(QWidget *over, const QPoint &globalPosition);
     void showPopupMenu(const QPoint &globalPosition);
-    void dragLink(QWidget *source, int row);
     void setCurrentView(QAbstractItemView *view);
     QListView *iconView();
     void applyColumns();
