@@ -139,8 +139,7 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(report->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(report->isVisible());
 
-    QCOMPARE(list->Hint(), QStringLiteral("Double an icon to open link"));
-    QVERIFY(list->ShowHint());
+    QCOMPARE(list->toolTip(), QStringLiteral("Double an icon to open link"));
 
     // The program's reference to its window goes with the window.
     QCOMPARE(Form1, form.get());

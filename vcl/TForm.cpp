@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -57,6 +58,13 @@ TForm::TForm(QWidget *parent)
 
 void TForm::DoCreate()
 {
+    // Tips and menus are windows of their own, which take no font from the
+    // window they are shown over: they take the window's, as the window
+    // definition gives it.
+    if (isWindow()) {
+        QApplication::setFont(font(), "QTipLabel");
+        QApplication::setFont(font(), "QMenu");
+    }
     OnCreate(this);
 }
 

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
@@ -20,7 +19,6 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
-#include <QToolTip>
 
 #include <type_traits>
 
@@ -241,14 +239,6 @@ protected:
         View::viewport()->update();
     }
 
-    bool viewportEvent(QEvent *event) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return View::viewportEvent(event);
-        list->displayHint(View::viewport(), static_cast<QHelpEvent *>(event)->globalPos());
-        return true;
-    }
-
 private:
     TListView *list;
     struct
@@ -301,8 +291,6 @@ TListView::TListView(QWidget *parent)
     // Rows all have one height: the view then lays out any number of them at
     // once instead of measuring each.
     reportView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The hint shows over the column captions too, as they are part of the list.
-    reportView->horizontalHeader()->viewport()->installEventFilter(this);
     stack->addWidget(reportView);
     setCurrentView(reportView);
     applySelectionBehavior();
@@ -453,16 +441,6 @@ void TListView::showPopupMenu(const QPoint &globalPosition)
         popupMenu->Popup(globalPosition.x(), globalPosition.y());
 }
 
-bool TListView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && watched == reportView->horizontalHeader()->viewport()) {
-        displayHint(reportView->horizontalHeader()->viewport(),
-            static_cast<QHelpEvent *>(event)->globalPos());
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TListView::setRowSelect(bool value)
 {
     rowSelect = value;
@@ -506,14 +484,9 @@ void TListView::Refresh()
     repaint();
 }
 
-void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
+void TListView::applyHint()
 {
-    if (showHint && !hint.isEmpty()) {
-        // A tip is a window of its own, which takes no font from the window
-        // it is shown over.
-        QToolTip::setFont(over->window()->font());
-        QToolTip::showText(globalPosition, hint, over);
-    } else {
-        QToolTip::hideText();
-    }
+    // The list's own tip shows over its items, its empty area and the
+    // report's column captions alike: the views and the header have none.
+    setToolTip(showHint ? hint : QString());
 }

@@ -81,10 +81,17 @@ public:
     TPopupMenu *PopupMenu() const { return popupMenu; }
     void setPopupMenu(TPopupMenu *menu);
 
-    QString Hint() const { return hint; }
-    void setHint(const QString &value) { hint = value; }
-    bool ShowHint() const { return showHint; }
-    void setShowHint(bool value) { showHint = value; }
+    // The hint is the list's tool tip, shown while ShowHint is set.
+    void setHint(const QString &value)
+    {
+        hint = value;
+        applyHint();
+    }
+    void setShowHint(bool value)
+    {
+        showHint = value;
+        applyHint();
+    }
 
     TListItem *Selected() const;
 
@@ -104,13 +111,10 @@ public:
     TNotifyEvent OnReturnPressed;
     void setOnReturnPressed(const QString &handler) { OnReturnPressed.bindByName(this, handler); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     template<typename View>
     friend class ItemsView;
-    void displayHint(QWidget *over, const QPoint &globalPosition);
+    void applyHint();
     void showPopupMenu(const QPoint &globalPosition);
     void setCurrentView(QAbstractItemView *view);
     QListView *iconView();
