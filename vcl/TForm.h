@@ -39,6 +39,7 @@ public:
         QSize client, QSize minimum, const QMargins &frame, const QRect &available);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
