@@ -16,7 +16,7 @@ class TImageList;
 class TPopupMenu;
 
 // The four presentations of a list view, numbered as the program counts them.
-enum TViewStyle {
+enum TViewStyle : int {
     vsIcon,
     vsSmallIcon,
     vsList,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TStyleManager.h"
 
+#include "vcl/Exception.h"
 #include "vcl/MessageDialog.h"
 
 #include <QApplication>
@@ -13,8 +14,8 @@
 
 namespace {
 
-// Resource types that hold styles; their resources are searched by style name.
-constexpr const char *styleResourceTypes[] = {"VCLSTYLE"};
+// The folder of the resources that hold styles, searched by style name.
+constexpr auto styleResources = QLatin1String(":/VCLSTYLE");
 
 QString &activeStyleName()
 {
@@ -62,24 +63,21 @@ StyleFile readStyle(const QString &path)
 
 bool TStyleManager::TrySetStyle(const QString &name, bool ShowErrorDialog)
 {
-    for (const char *type : styleResourceTypes) {
-        QDirIterator resources(QLatin1String(":/") + QLatin1String(type), QDir::Files);
-        while (resources.hasNext()) {
-            const StyleFile style = readStyle(resources.next());
-            if (style.name.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (QStyle *base = QStyleFactory::create(style.baseStyle))
-                QApplication::setStyle(base);
-            QApplication::setPalette(style.palette);
-            activeStyleName() = style.name;
-            return true;
-        }
+    QDirIterator resources(styleResources, QDir::Files);
+    while (resources.hasNext()) {
+        const StyleFile style = readStyle(resources.next());
+        if (style.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (QStyle *base = QStyleFactory::create(style.baseStyle))
+            QApplication::setStyle(base);
+        QApplication::setPalette(style.palette);
+        activeStyleName() = style.name;
+        return true;
     }
     if (ShowErrorDialog) {
-        const QString text = QStringLiteral("Style '%s' not found");
-        MessageDialog::show(
-            {QStringLiteral("Error"), QString(text).replace(QLatin1String("%s"), name),
-                QMessageBox::Critical, QMessageBox::Close});
+        MessageDialog::show({QStringLiteral("Error"),
+            FormatMessage(QStringLiteral("Style '%s' not found"), name), QMessageBox::Critical,
+            QMessageBox::Close});
     }
     return false;
 }
