@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListView.h"
 
+#include "vcl/AccessibleFactory.h"
 #include "vcl/AccessibleItemView.h"
 #include "vcl/AccessibleListFrame.h"
 #include "vcl/ImageListDelegate.h"
@@ -250,6 +251,13 @@ private:
 
 namespace {
 
+// The views of a list, and no other item views, read as AccessibleItemView
+// has them; the others keep Qt's own interface.
+QAccessibleInterface *accessibleItemView(QAbstractItemView *view)
+{
+    return qobject_cast<TListView *>(view->parentWidget()) ? new AccessibleItemView(view) : nullptr;
+}
+
 // The height of a row of text and picture in view, as the style lays it out.
 int rowHeight(const QAbstractItemView *view)
 {
@@ -275,8 +283,9 @@ TListView::TListView(QWidget *parent)
     , stack(new QStackedLayout(this))
     , selection(new QItemSelectionModel(Items, this))
 {
-    installListViewAccessibility();
-    installItemViewAccessibility();
+    installAccessibleFactory<TListView, accessibleListFrame>();
+    installAccessibleFactory<QTableView, accessibleItemView>();
+    installAccessibleFactory<QListView, accessibleItemView>();
     auto *report = new ItemsView<QTableView>(this, selection);
     reportView = report;
     reportDelegate = report->delegate;
