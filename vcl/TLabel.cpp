@@ -201,13 +201,19 @@ void TLabel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!event->isAutoRepeat())
+        if (!heldKeys.isRepeat(event))
             Click();
         event->accept();
         break;
     default:
         QLabel::keyPressEvent(event);
     }
+}
+
+void TLabel::keyReleaseEvent(QKeyEvent *event)
+{
+    heldKeys.released(event);
+    QLabel::keyReleaseEvent(event);
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/FocusRing.h"
+#include "vcl/HeldKeys.h"
 
 #include <QLabel>
 
@@ -48,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -58,6 +60,7 @@ private:
     bool autoSize = false;
     TCursor cursorShape = crDefault;
     bool pressed = false;
+    HeldKeys heldKeys;
     // A label is sized to its text and has no room for a focus frame inside
     // it: the frame is drawn around it, on its parent.
     FocusRing focusRing {this};

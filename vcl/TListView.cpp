@@ -3,6 +3,7 @@
 
 #include "vcl/AccessibleFactory.h"
 #include "vcl/AccessibleItemView.h"
+#include "vcl/HeldKeys.h"
 #include "vcl/AccessibleListFrame.h"
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
@@ -91,32 +92,20 @@ protected:
         }
         View::keyPressEvent(event);
         // A key held down repeats its press; the person pressed it once.
-        if (opensEntry(event) && !isRepeat(event))
+        if (opensEntry(event) && !heldKeys.isRepeat(event))
             list->OnReturnPressed(list);
     }
 
     void keyReleaseEvent(QKeyEvent *event) override
     {
         if (opensEntry(event))
-            lastRelease = {event->key(), event->timestamp()};
+            heldKeys.released(event);
         View::keyReleaseEvent(event);
     }
 
     static bool opensEntry(const QKeyEvent *event)
     {
         return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    }
-
-    // X11 repeats a held key as a release and a press with one time stamp.
-    // Qt marks the pair as repeats only when it has read the press by the
-    // time it handles the release, which on a busy machine it may not have
-    // done: a press at the very time of the release before it is a repeat
-    // all the same. (Events made in code have no time: 0.)
-    bool isRepeat(const QKeyEvent *event) const
-    {
-        return event->isAutoRepeat()
-            || (event->timestamp() != 0 && event->key() == lastRelease.key
-                && event->timestamp() == lastRelease.timestamp);
     }
 
     // Home and End, with Ctrl or without, pick the first and the last entry
@@ -242,11 +231,7 @@ protected:
 
 private:
     TListView *list;
-    struct
-    {
-        int key = 0;
-        ulong timestamp = 0;
-    } lastRelease;
+    HeldKeys heldKeys;
 };
 
 namespace {
