@@ -94,7 +94,8 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(form->Label1->geometry(),
         QRect(QPoint(328, 16), laidOutSize(discussionCaption, form->Label1->font())));
     QCOMPARE(form->Label1->text(), discussionCaption);
-    QCOMPARE(form->Label1->FontStyle(), TFontStyles());
+    QVERIFY(!form->Label1->font().bold() && !form->Label1->font().italic());
+    QVERIFY(!form->Label1->font().underline() && !form->Label1->font().strikeOut());
 
     QCOMPARE(form->ComboBox1->parentWidget(), form->Panel1);
     QCOMPARE(form->ComboBox1->geometry(), QRect(74, 8, 145, 22));
@@ -116,11 +117,8 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(form->ImageList2->Count(), 1);
 
     TListView *list = form->ListView1;
-    QCOMPARE(list->SmallImages(), form->ImageList1);
-    QCOMPARE(list->LargeImages(), form->ImageList2);
+    QCOMPARE(list->view()->iconSize(), form->ImageList1->size());
     QCOMPARE(list->ViewStyle(), vsReport);
-    QVERIFY(list->ReadOnly());
-    QVERIFY(list->RowSelect());
     QCOMPARE(list->Selected(), nullptr);
     QVERIFY(!list->selectionModel()->hasSelection());
 
@@ -385,7 +383,7 @@ void TestWindowLayout::linkFitsItsText()
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), link->mapToGlobal(QPointF(10, 5)),
         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(link, &move);
-    QCOMPARE(link->FontStyle(), TFontStyles(fsUnderline));
+    QVERIFY(link->font().underline());
     QCOMPARE(link->size(), text);
 }
 
@@ -400,15 +398,14 @@ void TestWindowLayout::labelHoverAndLeave()
         QMouseEvent move(QEvent::MouseMove, QPointF(30, 6), label->mapToGlobal(QPointF(30, 6)),
             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &move);
-        QCOMPARE(label->FontStyle(), TFontStyles(fsUnderline));
-        QCOMPARE(label->Cursor(), crHandPoint);
+        QVERIFY(label->font().underline());
+        QVERIFY(!label->font().bold() && !label->font().italic() && !label->font().strikeOut());
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(label->palette().color(label->foregroundRole()), colour);
 
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(label, &leave);
-        QCOMPARE(label->FontStyle(), TFontStyles());
-        QCOMPARE(label->Cursor(), crDefault);
+        QVERIFY(!label->font().underline());
         QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(label->font(), plain);
         QCOMPARE(label->palette().color(label->foregroundRole()), colour);

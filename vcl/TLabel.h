@@ -20,7 +20,6 @@ class TLabel : public QLabel
 public:
     explicit TLabel(QWidget *parent = nullptr);
 
-    TFontStyles FontStyle() const;
     void setFontStyle(TFontStyles style);
 
     bool AutoSize() const { return autoSize; }
@@ -29,7 +28,6 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString &value);
 
-    TCursor Cursor() const { return cursorShape; }
     using QLabel::setCursor;
     void setCursor(TCursor value);
 
@@ -58,7 +56,6 @@ private:
     void fitText();
 
     bool autoSize = false;
-    TCursor cursorShape = crDefault;
     bool pressed = false;
     HeldKeys heldKeys;
     // A label is sized to its text and has no room for a focus frame inside

@@ -60,25 +60,20 @@ public:
 
     // The large images are shown in the icon style, the small ones in the
     // others; a style takes the image lists in force when it is set.
-    TImageList *LargeImages() const { return largeImages; }
     void setLargeImages(TImageList *images) { largeImages = images; }
-    TImageList *SmallImages() const { return smallImages; }
     void setSmallImages(TImageList *images);
 
     // Items are never edited in place: the list only shows them, and an
     // editable list is not built.
-    bool ReadOnly() const { return true; }
     void setReadOnly(bool value)
     {
         Q_ASSERT_X(value, "TListView", "in-place editing is not built");
     }
-    bool RowSelect() const { return rowSelect; }
     void setRowSelect(bool value);
 
     // Shown by a click with the right mouse button on an item, or by the menu
     // key when an item is selected; its shortcuts work while the list has the
     // keyboard focus.
-    TPopupMenu *PopupMenu() const { return popupMenu; }
     void setPopupMenu(TPopupMenu *menu);
 
     // The hint is the list's tool tip, shown while ShowHint is set.
