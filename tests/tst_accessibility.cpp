@@ -5,8 +5,8 @@
 #include "ListFixture.h"
 #include "OffscreenWarnings.h"
 #include "ViewStyles.h"
-#include "vcl/TComboBox.h"
 #include "vcl/MessageDialog.h"
+#include "vcl/TComboBox.h"
 #include "vcl/TListView.h"
 
 #include <QAbstractItemView>

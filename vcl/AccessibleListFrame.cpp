@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/AccessibleListFrame.h"
 
-
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 

@@ -33,8 +33,8 @@ QMessageBox::StandardButton MessageDialog::show(const Request &request)
     // The box belongs to the window it is about: centred over it, and on
     // Wayland, where a window without a parent goes wherever the compositor
     // puts it, kept above it.
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons,
-        QApplication::activeWindow());
+    QMessageBox box(
+        request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
     return QMessageBox::StandardButton(box.exec());
 }
 

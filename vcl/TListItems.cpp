@@ -40,9 +40,7 @@ void TListItems::reset(Change &&change)
 
 void TListItems::Clear()
 {
-    const auto clear = [this] {
-        items.clear();
-    };
+    const auto clear = [this] { items.clear(); };
     // An empty list has nothing to tell the views.
     if (items.empty())
         clear();
@@ -146,8 +144,8 @@ Qt::ItemFlags TListItems::flags(const QModelIndex &index) const
 
 QStringList TListItems::mimeTypes() const
 {
-    return {QStringLiteral("text/plain"), QStringLiteral("text/uri-list"),
-        QStringLiteral("text/html")};
+    return {
+        QStringLiteral("text/plain"), QStringLiteral("text/uri-list"), QStringLiteral("text/html")};
 }
 
 QMimeData *TListItems::mimeData(const QModelIndexList &indexes) const

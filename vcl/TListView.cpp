@@ -3,8 +3,8 @@
 
 #include "vcl/AccessibleFactory.h"
 #include "vcl/AccessibleItemView.h"
-#include "vcl/HeldKeys.h"
 #include "vcl/AccessibleListFrame.h"
+#include "vcl/HeldKeys.h"
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
 #include "vcl/TPopupMenu.h"

@@ -75,9 +75,9 @@ bool TStyleManager::TrySetStyle(const QString &name, bool ShowErrorDialog)
         return true;
     }
     if (ShowErrorDialog) {
-        MessageDialog::show({QStringLiteral("Error"),
-            FormatMessage(QStringLiteral("Style '%s' not found"), name), QMessageBox::Critical,
-            QMessageBox::Close});
+        MessageDialog::show(
+            {QStringLiteral("Error"), FormatMessage(QStringLiteral("Style '%s' not found"), name),
+                QMessageBox::Critical, QMessageBox::Close});
     }
     return false;
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // How a string list turns bytes into lines. Every byte sequence decodes to some
