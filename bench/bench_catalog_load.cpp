@@ -62,7 +62,7 @@ void BM_LoadFromStreamAndSplit(benchmark::State &state)
         TCustomMemoryStream stream(catalogue);
         TStringList lines;
         lines.LoadFromStream(stream);
-        for (const QStringView line : lines) {
+        for (const QString &line : lines) {
             CatalogEntry entry = SplitCatalogLine(line);
             benchmark::DoNotOptimize(entry);
         }

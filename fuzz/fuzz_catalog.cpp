@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every line must be the text between two breaks, in order, with nothing
     // dropped or repeated.
     qsizetype at = 0;
-    for (const QStringView line : lines) {
+    for (const QString &line : lines) {
         CHECK(!line.contains(u'\r') && !line.contains(u'\n') && !line.contains(QChar(0)));
         CHECK(at + line.size() <= text.size());
         CHECK(QStringView(text).sliced(at, line.size()) == line);
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const CatalogEntry entry = SplitCatalogLine(line);
         CHECK(!entry.Description.contains(u'='));
         if (line.contains(u'='))
-            CHECK(entry.Description.toString() + u'=' + entry.Link.toString() == line);
+            CHECK(entry.Description + u'=' + entry.Link == line);
         else
             CHECK(entry.Description.isEmpty() && entry.Link == line);
     }

@@ -16,13 +16,8 @@ void ShellOpen(const QString &Target)
     ShellExecuteW(
         nullptr, L"OPEN", reinterpret_cast<LPCWSTR>(Target.utf16()), L"", L"", SW_SHOWNORMAL);
 #else
-#ifdef Q_OS_MACOS
-    const QString opener = QStringLiteral("open");
-#else
-    const QString opener = QStringLiteral("xdg-open");
-#endif
     // No shell: the target reaches the opener as one argument, unchanged. The
     // opener runs on its own, so no exited child is left behind to reap.
-    QProcess::startDetached(opener, {Target});
+    QProcess::startDetached(QStringLiteral("xdg-open"), {Target});
 #endif
 }

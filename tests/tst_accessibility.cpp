@@ -5,6 +5,7 @@
 #include "ListFixture.h"
 #include "OffscreenWarnings.h"
 #include "ViewStyles.h"
+#include "vcl/MessageDialog.h"
 #include "vcl/TComboBox.h"
 #include "vcl/TListView.h"
 
@@ -100,7 +101,11 @@ class TestAccessibility : public QObject
 
 private Q_SLOTS:
     void initTestCase() { dropOffscreenPlatformWarnings(); }
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        MessageDialog::setFailOnUnexpected(true);
+    }
 
     void focusChildIsTheCurrentEntry_data() { addViewStyleColumn(); }
     void focusChildIsTheCurrentEntry();

@@ -4,6 +4,7 @@
 #include "ui/CatalogEntry.h"
 #include "ui/Unit1.h"
 #include "vcl/Exception.h"
+#include "vcl/TCustomMemoryStream.h"
 #include "vcl/TResourceStream.h"
 #include "vcl/TStringList.h"
 
@@ -11,25 +12,14 @@
 #include <QRegularExpression>
 #include <QTest>
 
-// A line is split into views of it: a temporary line, whose views would
-// dangle, is refused when the program is compiled; a line that outlives the
-// statement is split.
-template<typename Line>
-constexpr bool splits = requires(Line &&line)
-{
-    SplitCatalogLine(std::forward<Line>(line));
-};
-static_assert(!splits<QString>);
-static_assert(splits<const QString &>);
-static_assert(splits<QString &>);
-static_assert(splits<QStringView>);
-static_assert(requires(const QString &line, QString &kept) {
-    SplitCatalogLine(line);
-    SplitCatalogLine(kept);
-    SplitCatalogLine(QStringView(kept));
-});
-
 namespace {
+
+// Fills the list as the program fills one: from a stream.
+void loadText(TStringList &strings, const QByteArray &bytes)
+{
+    TCustomMemoryStream stream(bytes);
+    strings.LoadFromStream(stream);
+}
 
 QByteArray embeddedCatalogBytes()
 {
@@ -48,6 +38,7 @@ private Q_SLOTS:
 
     void splitLine_data();
     void splitLine();
+    void entryOutlivesItsLine();
 
     void entriesInOrder();
     void shippedCatalogIsTheFile();
@@ -103,8 +94,21 @@ void TestCatalog::splitLine()
 
     const CatalogEntry entry = SplitCatalogLine(line);
 
-    QCOMPARE(entry.Description.toString(), description);
-    QCOMPARE(entry.Link.toString(), link);
+    QCOMPARE(entry.Description, description);
+    QCOMPARE(entry.Link, link);
+}
+
+// An entry owns its texts: the line may change or go once it is split.
+void TestCatalog::entryOutlivesItsLine()
+{
+    QString line = QString::fromLatin1("Qt=https://qt.io");
+    const CatalogEntry entry = SplitCatalogLine(line);
+    line.fill(QLatin1Char('x'));
+    line.clear();
+    line.squeeze();
+
+    QCOMPARE(entry.Description, QStringLiteral("Qt"));
+    QCOMPARE(entry.Link, QStringLiteral("https://qt.io"));
 }
 
 void TestCatalog::entriesInOrder()
@@ -112,14 +116,14 @@ void TestCatalog::entriesInOrder()
     const CatalogReplacement replacement(testCatalog(QStringLiteral("projects")));
     QVERIFY(replacement.isRegistered());
     TStringList strings;
-    strings.Add(QStringLiteral("replaced"));
+    loadText(strings, "replaced");
 
     LoadCatalogStrings(strings);
 
     QList<QStringList> rows;
-    for (const QStringView line : strings) {
+    for (const QString &line : strings) {
         const CatalogEntry entry = SplitCatalogLine(line);
-        rows.append({entry.Description.toString(), entry.Link.toString()});
+        rows.append({entry.Description, entry.Link});
     }
     QCOMPARE(rows, projectsCatalogRows);
 }
@@ -140,7 +144,7 @@ void TestCatalog::missingResource()
     QVERIFY(noCatalogue.isRegistered());
 
     TStringList strings;
-    strings.Add(QStringLiteral("kept"));
+    loadText(strings, "kept");
     try {
         LoadCatalogStrings(strings);
         QFAIL("no error for a missing catalogue");

@@ -119,8 +119,7 @@ void TestCatalogues::missingCatalogue()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->ListView1->Items->Count(), 0);
     QCOMPARE(form->ListView1->ViewStyle(), vsReport);
-    QVERIFY(!form->ListView1->ShowHint());
-    QVERIFY(form->ListView1->Hint().isEmpty());
+    QVERIFY(form->ListView1->toolTip().isEmpty());
     QCOMPARE(form->ComboBox1->ItemIndex(), 3);
     QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Report"));
     QCOMPARE(messages.requests.size(), 1);

@@ -2,6 +2,7 @@
 // What an entry dragged out of the main window's list carries, and the
 // program's picture drawn pixel for pixel at every scale an entry is drawn at.
 #include "OffscreenWarnings.h"
+#include "ViewStyles.h"
 #include "WindowFixture.h"
 
 #include <QMimeData>
@@ -23,6 +24,8 @@ private Q_SLOTS:
 
     void dragCarriesTheLink_data();
     void dragCarriesTheLink();
+    void everyStyleDragsOutCopies_data();
+    void everyStyleDragsOutCopies();
     void iconsAtEveryScale_data();
     void iconsAtEveryScale();
 };
@@ -62,12 +65,52 @@ void TestDragAndIcons::dragCarriesTheLink()
         QVERIFY(useCatalogue(catalogue));
     QVERIFY(showForm());
 
-    const std::unique_ptr<QMimeData> data(form->ListView1->linkData(row));
+    // What Qt's views drag out: the model's data for the selected row's cells.
+    TListItems *items = form->ListView1->Items;
+    QModelIndexList cells;
+    for (int column = 0; column < items->columnCount(); ++column)
+        cells.append(items->index(row, column));
+    QVERIFY(items->flags(cells.constFirst()).testFlag(Qt::ItemIsDragEnabled));
+    const std::unique_ptr<QMimeData> data(items->mimeData(cells));
+    QVERIFY(data);
+    for (const QString &format : items->mimeTypes()) {
+        if (format != QLatin1String("text/plain"))
+            QCOMPARE(data->hasFormat(format), !urls.isEmpty());
+    }
 
     QCOMPARE(data->text(), text);
     QCOMPARE(data->urls(), urls);
     QCOMPARE(data->hasHtml(), !html.isEmpty());
     QCOMPARE(data->html(), html);
+}
+
+void TestDragAndIcons::everyStyleDragsOutCopies_data()
+{
+    QTest::addColumn<TViewStyle>("from");
+    QTest::addColumn<TViewStyle>("to");
+    for (const ViewStyleRow &from : viewStyles) {
+        for (const ViewStyleRow &to : viewStyles)
+            QTest::addRow("%s to %s", from.item, to.item) << from.style << to.style;
+    }
+}
+
+// Qt's list view turns dragging off for a view whose items stay put, which
+// the list's are: each style must turn it on again, whatever came before.
+void TestDragAndIcons::everyStyleDragsOutCopies()
+{
+    QFETCH(TViewStyle, from);
+    QFETCH(TViewStyle, to);
+    QVERIFY(showForm());
+    TListView *list = form->ListView1;
+
+    list->setViewStyle(from);
+    list->setViewStyle(to);
+
+    QAbstractItemView *view = list->view();
+    QVERIFY(view->dragEnabled());
+    QCOMPARE(view->dragDropMode(), QAbstractItemView::DragOnly);
+    QVERIFY(!view->viewport()->acceptDrops());
+    QCOMPARE(view->model()->supportedDragActions(), Qt::CopyAction | Qt::LinkAction);
 }
 
 void TestDragAndIcons::iconsAtEveryScale_data()

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void leftAndRightKeepTheRow();
     void heldReturnOpensOnce_data();
     void heldReturnOpensOnce();
+    void heldKeyOnTheLinkOpensOnce_data();
+    void heldKeyOnTheLinkOpensOnce();
     void tabOrder();
 };
 
@@ -221,6 +223,65 @@ void TestKeys::heldReturnOpensOnce()
     QCOMPARE(form->ListView1->Selected()->Index(), last);
 
     // Pressed again a moment later, the key opens the entry again.
+    send(QEvent::KeyPress, false, time + 200);
+    send(QEvent::KeyRelease, false, time + 300);
+    QTRY_COMPARE(opener.calls().size(), 2);
+}
+
+void TestKeys::heldKeyOnTheLinkOpensOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats");
+
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+    } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    // The link's repeats arrive as the list's do (heldReturnOpensOnce).
+    const struct
+    {
+        const char *name;
+        Repeats repeats;
+    } ways[] = {
+        {"repeated presses", PressesMarked},
+        {"repeated releases and presses", ReleasesAndPressesMarked},
+        {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
+    };
+    for (const auto &key : keys) {
+        for (const auto &way : ways)
+            QTest::addRow("%s, %s", key.name, way.name) << int(key.key) << int(way.repeats);
+    }
+}
+
+void TestKeys::heldKeyOnTheLinkOpensOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    const OpenerStandIn opener;
+    QVERIFY(showForm());
+    form->Label1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Label1);
+
+    ulong time = 100000;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    const auto send = [this, key, text](QEvent::Type type, bool repeated, ulong at) {
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeated);
+        event.setTimestamp(at);
+        QApplication::sendEvent(form->Label1, &event);
+    };
+    send(QEvent::KeyPress, false, time);
+    time += 500;
+    for (int repeat = 0; repeat < 24; ++repeat, time += 40) {
+        if (repeats != PressesMarked)
+            send(QEvent::KeyRelease, repeats == ReleasesAndPressesMarked, time);
+        send(QEvent::KeyPress, repeats != ReleasesAndPressesOfOneTime, time);
+    }
+    send(QEvent::KeyRelease, false, time);
+
+    QTRY_COMPARE(opener.calls().size(), 1);
+    QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
+
     send(QEvent::KeyPress, false, time + 200);
     send(QEvent::KeyRelease, false, time + 300);
     QTRY_COMPARE(opener.calls().size(), 2);

@@ -3,6 +3,7 @@
 #include "OffscreenWarnings.h"
 #include "ViewStyles.h"
 #include "vcl/ImageListDelegate.h"
+#include "vcl/MessageDialog.h"
 #include "vcl/TImageList.h"
 #include "vcl/TListView.h"
 
@@ -20,7 +21,11 @@ class TestListView : public QObject
 
 private Q_SLOTS:
     void initTestCase() { dropOffscreenPlatformWarnings(); }
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        MessageDialog::setFailOnUnexpected(true);
+    }
 
     void modelPassesTheTester();
     void eachChangeAnnouncedAtOnce_data();
@@ -296,37 +301,33 @@ void TestListView::textsChangedAgainAndAgain()
 
 void TestListView::textsOutliveWhereTheyCameFrom_data()
 {
-    QTest::addColumn<bool>("shared");
-    QTest::addColumn<bool>("anotherSharedAfter");
+    QTest::addColumn<bool>("sliced");
 
-    QTest::newRow("from a text the list shares") << true << false;
-    QTest::newRow("from a text shared before another") << true << true;
-    QTest::newRow("from a text of the caller's own") << false << false;
+    QTest::newRow("texts sliced from one line") << true;
+    QTest::newRow("texts the caller shares") << false;
 }
 
 void TestListView::textsOutliveWhereTheyCameFrom()
 {
-    QFETCH(bool, shared);
-    QFETCH(bool, anotherSharedAfter);
-    // Characters of its own, which a literal's are not.
+    QFETCH(bool, sliced);
+    // Characters of their own, which a literal's are not.
     QString source = QString::fromLatin1("Entry=https://example.org/entry");
-    const QStringView view(source);
+    QString sourceCaption = QString::fromLatin1("Entry");
+    QString sourceLink = QString::fromLatin1("https://example.org/entry");
     QString caption;
     QString link;
     {
         TListItems model;
         model.setColumns({QStringLiteral("Description"), QStringLiteral("Link")});
-        if (shared)
-            model.shareText(source);
         TListItem *item = model.Add();
-        item->setCaption(view.first(5));
-        item->SubItems.Add(view.sliced(6));
-        if (anotherSharedAfter)
-            model.shareText(QString::fromLatin1("Other=https://example.org/other"));
+        item->setCaption(sliced ? source.first(5) : sourceCaption);
+        item->SubItems.Add(sliced ? source.sliced(6) : sourceLink);
 
-        // The caller writes over its text, then lets it go.
-        source.fill(QLatin1Char('x'));
-        source.clear();
+        // The caller writes over its texts, then lets them go.
+        for (QString *text : {&source, &sourceCaption, &sourceLink}) {
+            text->fill(QLatin1Char('x'));
+            text->clear();
+        }
         QCOMPARE(item->Caption(), QStringLiteral("Entry"));
         QCOMPARE(item->SubItems[0], QStringLiteral("https://example.org/entry"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("https://example.org/entry"));

@@ -54,7 +54,11 @@ class TestShellOpen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        MessageDialog::setFailOnUnexpected(true);
+    }
 
     void targetArrivesUnchanged_data();
     void targetArrivesUnchanged();

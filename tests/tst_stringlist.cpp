@@ -43,8 +43,8 @@ QList<WindowsCodePageRow> windows1252Rows()
 QStringList toStringList(const TStringList &strings)
 {
     QStringList list;
-    for (const QStringView string : strings)
-        list.append(string.toString());
+    for (const QString &string : strings)
+        list.append(string);
     return list;
 }
 } // namespace
@@ -158,13 +158,16 @@ void TestStringList::loadFromStreamStartsAtPosition()
     strings.LoadFromStream(stream);
 
     QCOMPARE(strings.Count(), 1);
-    QCOMPARE(strings[0].toString(), QStringLiteral("kept"));
+    QCOMPARE(strings[0], QStringLiteral("kept"));
 }
 
 void TestStringList::loadFromStreamReplacesContent()
 {
     TStringList strings;
-    strings.Add(QStringLiteral("old"));
+    const QByteArray before("old\r\nlines");
+    TCustomMemoryStream first(before);
+    strings.LoadFromStream(first);
+    QCOMPARE(strings.Count(), 2);
     const QByteArray bytes("new");
     TCustomMemoryStream stream(bytes);
 

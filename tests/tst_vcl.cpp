@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "MessageLog.h"
+#include "OffscreenWarnings.h"
 #include "vcl/Exception.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
@@ -9,8 +10,11 @@
 
 #include "ui_MisspeltHandler.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <new>
@@ -88,10 +92,17 @@ class TestVcl : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void initTestCase() { dropOffscreenPlatformWarnings(); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        MessageDialog::setFailOnUnexpected(true);
+    }
 
     void handlerExceptionIsShown_data();
     void handlerExceptionIsShown();
+    void queuedAnswersComeFirst();
+    void boxIsOverTheActiveWindow();
     void codeSettingTheIndexRaisesNoChange();
     void misspeltHandlerFailsTheWindow();
     void windowThatCannotBeMadeEndsTheRun_data();
@@ -107,6 +118,55 @@ private Q_SLOTS:
     void waylandPlatformNames_data();
     void waylandPlatformNames();
 };
+
+void TestVcl::queuedAnswersComeFirst()
+{
+    MessageLog messages;
+    MessageDialog::setNextAnswer(QMessageBox::No);
+    MessageDialog::setNextAnswer(QMessageBox::Retry);
+    const MessageDialog::Request question {QStringLiteral("Question"), QStringLiteral("Go on?"),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Retry};
+
+    QCOMPARE(MessageDialog::show(question), QMessageBox::No);
+    QCOMPARE(MessageDialog::show(question), QMessageBox::Retry);
+    QVERIFY(messages.requests.isEmpty());
+    // With the answers used up, the observer has the next box: the log
+    // answers with the first button.
+    QCOMPARE(MessageDialog::show(question), QMessageBox::Yes);
+    QCOMPARE(messages.requests.size(), 1);
+    QCOMPARE(messages.requests.first().text, QStringLiteral("Go on?"));
+}
+
+void TestVcl::boxIsOverTheActiveWindow()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Owner"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A real box this time, closed as a person would once it is there.
+    MessageDialog::setFailOnUnexpected(false);
+    QWidget *owner = nullptr;
+    QString shownText;
+    QTimer lookForBox;
+    connect(&lookForBox, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        lookForBox.stop();
+        owner = box->parentWidget();
+        shownText = box->text();
+        box->button(QMessageBox::Close)->click();
+    });
+    lookForBox.start(0);
+
+    const QMessageBox::StandardButton answer = MessageDialog::show({QStringLiteral("Error"),
+        QStringLiteral("Style 'Gold' not found"), QMessageBox::Critical, QMessageBox::Close});
+
+    QCOMPARE(answer, QMessageBox::Close);
+    QCOMPARE(shownText, QStringLiteral("Style 'Gold' not found"));
+    QCOMPARE(owner, &window);
+}
 
 void TestVcl::handlerExceptionIsShown_data()
 {

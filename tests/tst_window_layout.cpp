@@ -95,7 +95,8 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(form->Label1->geometry(),
         QRect(QPoint(328, 16), laidOutSize(discussionCaption, form->Label1->font())));
     QCOMPARE(form->Label1->text(), discussionCaption);
-    QCOMPARE(form->Label1->FontStyle(), TFontStyles());
+    QVERIFY(!form->Label1->font().bold() && !form->Label1->font().italic());
+    QVERIFY(!form->Label1->font().underline() && !form->Label1->font().strikeOut());
 
     QCOMPARE(form->ComboBox1->parentWidget(), form->Panel1);
     QCOMPARE(form->ComboBox1->geometry(), QRect(74, 8, 145, 22));
@@ -117,11 +118,8 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(form->ImageList2->Count(), 1);
 
     TListView *list = form->ListView1;
-    QCOMPARE(list->SmallImages(), form->ImageList1);
-    QCOMPARE(list->LargeImages(), form->ImageList2);
+    QCOMPARE(list->view()->iconSize(), form->ImageList1->size());
     QCOMPARE(list->ViewStyle(), vsReport);
-    QVERIFY(list->ReadOnly());
-    QVERIFY(list->RowSelect());
     QCOMPARE(list->Selected(), nullptr);
     QVERIFY(!list->selectionModel()->hasSelection());
 
@@ -140,8 +138,7 @@ void TestWindowLayout::windowAfterCreation()
     QCOMPARE(report->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(report->isVisible());
 
-    QCOMPARE(list->Hint(), QStringLiteral("Double an icon to open link"));
-    QVERIFY(list->ShowHint());
+    QCOMPARE(list->toolTip(), QStringLiteral("Double an icon to open link"));
 
     // The program's reference to its window goes with the window.
     QCOMPARE(Form1, form.get());
@@ -387,7 +384,7 @@ void TestWindowLayout::linkFitsItsText()
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 5), link->mapToGlobal(QPointF(10, 5)),
         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(link, &move);
-    QCOMPARE(link->FontStyle(), TFontStyles(fsUnderline));
+    QVERIFY(link->font().underline());
     QCOMPARE(link->size(), text);
 }
 
@@ -402,15 +399,14 @@ void TestWindowLayout::labelHoverAndLeave()
         QMouseEvent move(QEvent::MouseMove, QPointF(30, 6), label->mapToGlobal(QPointF(30, 6)),
             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &move);
-        QCOMPARE(label->FontStyle(), TFontStyles(fsUnderline));
-        QCOMPARE(label->Cursor(), crHandPoint);
+        QVERIFY(label->font().underline());
+        QVERIFY(!label->font().bold() && !label->font().italic() && !label->font().strikeOut());
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(label->palette().color(label->foregroundRole()), colour);
 
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(label, &leave);
-        QCOMPARE(label->FontStyle(), TFontStyles());
-        QCOMPARE(label->Cursor(), crDefault);
+        QVERIFY(!label->font().underline());
         QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(label->font(), plain);
         QCOMPARE(label->palette().color(label->foregroundRole()), colour);

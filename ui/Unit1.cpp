@@ -77,18 +77,16 @@ void TForm1::FillCatalogList()
     TStringList Strings;
     LoadCatalogStrings(Strings);
     ListView1->Clear();
-    // The items keep their texts where the decoded catalogue has them, which
-    // a copy of each would cost more than the rest of the fill.
-    ListView1->Items->shareText(Strings.sharedText());
     // The views learn of the whole catalogue at once, before the window is
     // first shown, rather than of each entry on its own.
     ListView1->Items->BeginUpdate();
     const auto finally = qScopeGuard([this] { ListView1->Items->EndUpdate(); });
-    for (const QStringView line : Strings) {
-        const CatalogEntry entry = SplitCatalogLine(line);
+    // Each line becomes its entry's link; the list of lines is not read again.
+    for (QString &line : Strings) {
+        CatalogEntry entry = SplitCatalogLine(std::move(line));
         TListItem *Item = ListView1->Items->Add();
         Item->setCaption(entry.Description);
-        Item->SubItems.Add(entry.Link);
+        Item->SubItems.Add(std::move(entry.Link));
         Item->setImageIndex(0);
     }
 }

@@ -3,7 +3,6 @@
 
 #include "vcl/AccessibleContainers.h"
 #include "vcl/AccessibleFactory.h"
-#include "vcl/TListView.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -451,19 +450,4 @@ void AccessibleItemView::modelChange(QAccessibleTableModelChangeEvent *event)
     const bool appended = change == Change::RowsInserted && event->lastRow() == rowCount() - 1;
     if (change != Change::DataChanged && !appended)
         dropItems();
-}
-
-namespace {
-
-QAccessibleInterface *accessibleItemView(QAbstractItemView *view)
-{
-    return qobject_cast<TListView *>(view->parentWidget()) ? new AccessibleItemView(view) : nullptr;
-}
-
-} // namespace
-
-void installItemViewAccessibility()
-{
-    installAccessibleFactory<QTableView, accessibleItemView>();
-    installAccessibleFactory<QListView, accessibleItemView>();
 }

@@ -8,11 +8,6 @@
 class QAbstractItemView;
 class QModelIndex;
 
-// Makes each view that shows a TListView's items an AccessibleItemView to
-// assistive technology; other item views keep Qt's own interface. Called by
-// every list as it is made; the factories are installed once.
-void installItemViewAccessibility();
-
 // An item view as assistive technology sees it: a list with one object an
 // item, or a table with a row an item and a cell a column shown, under its
 // column captions. Nothing else: no object for a column a view does not show,

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/AccessibleListFrame.h"
 
-#include "vcl/AccessibleFactory.h"
-#include "vcl/TListView.h"
-
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
@@ -15,7 +12,7 @@ namespace {
 class AccessibleListFrame : public QAccessibleWidget
 {
 public:
-    explicit AccessibleListFrame(TListView *list)
+    explicit AccessibleListFrame(QWidget *list)
         : QAccessibleWidget(list, QAccessible::Client)
     {
     }
@@ -51,17 +48,16 @@ public:
     }
 
 private:
-    QAbstractItemView *shown() const { return static_cast<TListView *>(widget())->view(); }
+    // The list hands its keyboard focus on to the view it shows.
+    QAbstractItemView *shown() const
+    {
+        return qobject_cast<QAbstractItemView *>(widget()->focusProxy());
+    }
 };
-
-QAccessibleInterface *accessibleList(TListView *list)
-{
-    return new AccessibleListFrame(list);
-}
 
 } // namespace
 
-void installListViewAccessibility()
+QAccessibleInterface *accessibleListFrame(QWidget *list)
 {
-    installAccessibleFactory<TListView, accessibleList>();
+    return new AccessibleListFrame(list);
 }

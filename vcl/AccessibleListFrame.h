@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Makes a list view readable to assistive technology as an unnamed frame
-// around the one view that shows its items. Called by every list as it is
-// made; the factory is installed once.
-void installListViewAccessibility();
+class QAccessibleInterface;
+class QWidget;
+
+// A list view as assistive technology reads it: an unnamed frame around the
+// one view that shows its items, the view the list's keyboard focus goes to.
+QAccessibleInterface *accessibleListFrame(QWidget *list);

@@ -32,25 +32,10 @@ class Event
 {
 public:
     // The handler methods' parameter list, as in "(QObject*,int)": the
-    // sender's and one for each of the event's arguments, which is checked
-    // when the program is compiled. (Their names are checked as the handler
-    // is bound: the method must be found by them.)
-    struct ParameterList
-    {
-        consteval ParameterList(const char *list)
-            : text(list)
-        {
-            std::size_t names = 1;
-            for (const char *c = list; *c; ++c)
-                names += *c == ',';
-            if (names != 1 + sizeof...(Args))
-                throw "the parameter list names another number of parameters than the event has";
-        }
-        const char *text;
-    };
-
-    explicit Event(ParameterList parameters)
-        : parameters(parameters.text)
+    // sender's and one for each of the event's arguments. Binding by name
+    // checks it: the method must be found by it, and take the event's types.
+    explicit Event(const char *parameters)
+        : parameters(parameters)
     {
     }
 

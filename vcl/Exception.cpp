@@ -11,7 +11,12 @@ Exception::Exception(QString message)
 {
 }
 
+QString FormatMessage(const QString &format, const QString &argument)
+{
+    return QString(format).replace(QLatin1String("%s"), argument);
+}
+
 EResNotFound::EResNotFound(const QString &resourceName)
-    : Exception(QString(resourceNotFoundFormat).replace(QLatin1String("%s"), resourceName))
+    : Exception(FormatMessage(resourceNotFoundFormat, resourceName))
 {
 }

@@ -21,6 +21,10 @@ private:
     QByteArray utf8;
 };
 
+// The format with its one "%s" replaced by the argument, as the program's
+// messages are written.
+QString FormatMessage(const QString &format, const QString &argument);
+
 class EResNotFound : public Exception
 {
 public:

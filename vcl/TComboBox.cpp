@@ -11,8 +11,6 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
-namespace {
-
 // A chooser as assistive technology sees it: named by its accessible name or
 // its label, with the picked item as its value. Qt's own interface names a
 // drop-down list by its value on some platforms, which leaves it nameless.
@@ -50,7 +48,12 @@ public:
     int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(chooser()->view()) : nullptr;
+        if (index != 0)
+            return nullptr;
+        // The list may not have followed picks made before assistive
+        // technology came: it does from here on.
+        chooser()->followPick(chooser()->currentIndex());
+        return QAccessible::queryAccessibleInterface(chooser()->view());
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -73,6 +76,8 @@ public:
 private:
     TComboBox *chooser() const { return static_cast<TComboBox *>(widget()); }
 };
+
+namespace {
 
 QAccessibleInterface *accessibleChooser(TComboBox *chooser)
 {
@@ -98,7 +103,11 @@ void TComboBox::followPick(int index)
     // current item; the value changing, all that an arrow key, Home or End
     // on the closed chooser tells, it passes over. So the closed list follows
     // every pick, silently: a pick of the user's is announced once it has
-    // taken effect (announcePick).
+    // taken effect (announcePick). Without assistive technology there is no
+    // one to read it, and the list is not made before it is shown: Qt sets
+    // its current item then.
+    if (!QAccessible::isActive())
+        return;
     QAbstractItemView *list = view();
     if (list->isVisible() || index < 0)
         return;

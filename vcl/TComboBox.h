@@ -26,6 +26,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend class AccessibleChooser;
     void followPick(int index);
     void announcePick();
 

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -58,6 +59,24 @@ TForm::TForm(QWidget *parent)
 void TForm::DoCreate()
 {
     OnCreate(this);
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The font a window definition gives its window is the program's: tips
+    // and menus, windows of their own that take no font from the window they
+    // are shown over, take it, and so does every text laid out before its
+    // widget has a font of its own (a focusable label's text document is
+    // first laid out in the application's font), which then loads no other
+    // font. Given before the window's controls are made, and once: the
+    // application's font reaching the window again changes nothing.
+    if (event->type() == QEvent::FontChange && isWindow() && testAttribute(Qt::WA_SetFont)
+        && QApplication::font() != font()) {
+        QApplication::setFont(font());
+        QApplication::setFont(font(), "QTipLabel");
+        QApplication::setFont(font(), "QMenu");
+    }
 }
 
 QRect TForm::centredPlacement(

@@ -46,6 +46,7 @@ public:
     static constexpr int serverTitleBarAllowance = 40;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -104,17 +104,6 @@ TLabel::TLabel(QWidget *parent)
     setMouseTracking(true);
 }
 
-TFontStyles TLabel::FontStyle() const
-{
-    const QFont current = font();
-    TFontStyles style;
-    style.setFlag(fsBold, current.bold());
-    style.setFlag(fsItalic, current.italic());
-    style.setFlag(fsUnderline, current.underline());
-    style.setFlag(fsStrikeOut, current.strikeOut());
-    return style;
-}
-
 void TLabel::setFontStyle(TFontStyles style)
 {
     QFont changed = font();
@@ -127,7 +116,6 @@ void TLabel::setFontStyle(TFontStyles style)
 
 void TLabel::setCursor(TCursor value)
 {
-    cursorShape = value;
     switch (value) {
     case crDefault:
         unsetCursor();
@@ -201,13 +189,19 @@ void TLabel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!event->isAutoRepeat())
+        if (!heldKeys.isRepeat(event))
             Click();
         event->accept();
         break;
     default:
         QLabel::keyPressEvent(event);
     }
+}
+
+void TLabel::keyReleaseEvent(QKeyEvent *event)
+{
+    heldKeys.released(event);
+    QLabel::keyReleaseEvent(event);
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

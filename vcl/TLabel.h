@@ -3,6 +3,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/FocusRing.h"
+#include "vcl/HeldKeys.h"
 
 #include <QLabel>
 
@@ -19,7 +20,6 @@ class TLabel : public QLabel
 public:
     explicit TLabel(QWidget *parent = nullptr);
 
-    TFontStyles FontStyle() const;
     void setFontStyle(TFontStyles style);
 
     bool AutoSize() const { return autoSize; }
@@ -28,7 +28,6 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString &value);
 
-    TCursor Cursor() const { return cursorShape; }
     using QLabel::setCursor;
     void setCursor(TCursor value);
 
@@ -48,6 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -56,8 +56,8 @@ private:
     void fitText();
 
     bool autoSize = false;
-    TCursor cursorShape = crDefault;
     bool pressed = false;
+    HeldKeys heldKeys;
     // A label is sized to its text and has no room for a focus frame inside
     // it: the frame is drawn around it, on its parent.
     FocusRing focusRing {this};

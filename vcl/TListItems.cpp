@@ -1,41 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListItems.h"
 
-namespace {
+#include "vcl/Exception.h"
 
-// What leaves the list owns its characters: whoever takes a text may keep it
-// after the list has let go of the shared text a range of it lies in.
-QString owned(const QString &text)
+#include <QMimeData>
+#include <QUrl>
+
+const QString &TListSubItems::operator[](int number) const
 {
-    return QStringView(text).toString();
-}
-
-} // namespace
-
-QString TListSubItems::operator[](int number) const
-{
-    Q_ASSERT_X(number >= 0 && number < Count(), "TListSubItems", "index out of range");
-    return owned(texts[number]);
+    // Checked in every build: an assertion is left out of a release.
+    if (number < 0 || number >= Count())
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(number));
+    return texts[number];
 }
 
 QStringList TListSubItems::strings() const
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(owned(text));
-    return result;
-}
-
-QString TListItem::Caption() const
-{
-    return owned(caption);
-}
-
-void TListItems::shareText(const QString &text)
-{
-    sharedTexts.append(text);
-    lastShared = sharedTexts.constLast();
+    return QStringList(texts.cbegin(), texts.cend());
 }
 
 TListItems::TListItems(QObject *parent)
@@ -59,11 +40,7 @@ void TListItems::reset(Change &&change)
 
 void TListItems::Clear()
 {
-    const auto clear = [this] {
-        items.clear();
-        sharedTexts.clear();
-        lastShared = {};
-    };
+    const auto clear = [this] { items.clear(); };
     // An empty list has nothing to tell the views.
     if (items.empty())
         clear();
@@ -97,8 +74,11 @@ void TListItems::announceChange(int row)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-TListItem *TListItems::addAndAnnounce(int row)
+TListItem *TListItems::Add()
 {
+    const int row = Count();
+    if (resetting)
+        return &items.emplace_back(this, row);
     if (updateCount > 0) {
         beginReset();
         return &items.emplace_back(this, row);
@@ -154,4 +134,44 @@ QVariant TListItems::headerData(int section, Qt::Orientation orientation, int ro
         && section < columns.size())
         return columns[section];
     return {};
+}
+
+Qt::ItemFlags TListItems::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
+QStringList TListItems::mimeTypes() const
+{
+    return {
+        QStringLiteral("text/plain"), QStringLiteral("text/uri-list"), QStringLiteral("text/html")};
+}
+
+QMimeData *TListItems::mimeData(const QModelIndexList &indexes) const
+{
+    // A view passes every cell of the selected row: all of one item.
+    if (indexes.isEmpty() || !checkIndex(indexes.constFirst(), CheckIndexOption::IndexIsValid))
+        return nullptr;
+    const TListItem &item = items[size_t(indexes.constFirst().row())];
+    const QString link = item.SubItems.Count() > 0 ? item.SubItems[0] : QString();
+    auto *data = new QMimeData;
+    data->setText(link);
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+        data->setUrls({url});
+        // HTML carries a title with the address, which an editor or a browser
+        // names the link after. (Qt makes text/x-moz-url, the other format
+        // with a title, from the URL alone on X11, and offers it on Windows
+        // under a name of its own, so it is not given here.)
+        const QString title = item.Caption().isEmpty() ? link : item.Caption();
+        data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>")
+                          .arg(link.toHtmlEscaped(), title.toHtmlEscaped()));
+    }
+    return data;
+}
+
+Qt::DropActions TListItems::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::LinkAction;
 }

@@ -4,11 +4,9 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <QVarLengthArray>
 
 #include <deque>
-#include <functional>
 
 class TListItem;
 class TListItems;
@@ -20,9 +18,9 @@ public:
     TListSubItems(const TListSubItems &) = delete;
     TListSubItems &operator=(const TListSubItems &) = delete;
 
-    void Add(QStringView text);
+    void Add(QString text);
     int Count() const { return int(texts.size()); }
-    QString operator[](int index) const;
+    const QString &operator[](int index) const;
     QStringList strings() const;
 
 private:
@@ -55,8 +53,8 @@ public:
     TListItem(const TListItem &) = delete;
     TListItem &operator=(const TListItem &) = delete;
 
-    QString Caption() const;
-    void setCaption(QStringView value);
+    QString Caption() const { return caption; }
+    void setCaption(const QString &value);
     int ImageIndex() const { return imageIndex; }
     void setImageIndex(int value);
     int Index() const { return SubItems.index; }
@@ -91,15 +89,7 @@ public:
 
     explicit TListItems(QObject *parent = nullptr);
 
-    TListItem *Add()
-    {
-        // The new item's row follows the last one's: a deque counts its items
-        // at a cost, and a fill adds many thousands.
-        const int row = items.empty() ? 0 : items.back().Index() + 1;
-        if (resetting)
-            return &items.emplace_back(this, row);
-        return addAndAnnounce(row);
-    }
+    TListItem *Add();
     void Clear();
     int Count() const { return int(items.size()); }
     TListItem *Item(int index) { return &items.at(size_t(index)); }
@@ -111,16 +101,18 @@ public:
 
     void setColumns(const QStringList &captions);
 
-    // From now on, until another text is shared, the items keep what they
-    // are given from text as ranges of it, without a copy; the list keeps
-    // text until it is cleared. A list filled from the lines of one decoded
-    // catalogue holds that text once.
-    void shareText(const QString &text);
-
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // An item dragged out carries its first sub-item as a link: the address
+    // as text, and as a URL with the caption for its title when it is one.
+    // Nothing in the list moves: it is copied or linked to.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
 
 private:
     friend class TListItem;
@@ -134,36 +126,22 @@ private:
             announceChange(row);
     }
     void announceChange(int row);
-    TListItem *addAndAnnounce(int row);
     void beginReset();
     // Makes a change the views cannot follow row by row: at once, as a reset
     // of its own, or inside the bracket's.
     template<typename Change>
     void reset(Change &&change);
-    // The text as an item keeps it: a range of the text shared last where
-    // it lies in that, else a copy.
-    QString keep(QStringView text) const
-    {
-        const std::less_equal<const QChar *> notAfter;
-        if (notAfter(lastShared.begin(), text.begin()) && notAfter(text.end(), lastShared.end()))
-            return QString::fromRawData(text.data(), text.size());
-        return text.toString();
-    }
-
+    // A deque keeps each item where it was made however many follow.
     std::deque<TListItem> items;
-    // Every text shared since the list was last cleared: items hold ranges
-    // of them.
-    QStringList sharedTexts;
-    QStringView lastShared;
     QStringList columns;
     int updateCount = 0;
     // Between the first change inside an update bracket and the bracket's end.
     bool resetting = false;
 };
 
-inline void TListItem::setCaption(QStringView value)
+inline void TListItem::setCaption(const QString &value)
 {
-    caption = SubItems.owner->keep(value);
+    caption = value;
     SubItems.owner->itemChanged(SubItems.index);
 }
 
@@ -173,8 +151,8 @@ inline void TListItem::setImageIndex(int value)
     SubItems.owner->itemChanged(SubItems.index);
 }
 
-inline void TListSubItems::Add(QStringView text)
+inline void TListSubItems::Add(QString text)
 {
-    texts.append(owner->keep(text));
+    texts.append(std::move(text));
     owner->itemChanged(index);
 }

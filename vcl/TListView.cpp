@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TListView.h"
 
+#include "vcl/AccessibleFactory.h"
 #include "vcl/AccessibleItemView.h"
 #include "vcl/AccessibleListFrame.h"
+#include "vcl/HeldKeys.h"
 #include "vcl/ImageListDelegate.h"
 #include "vcl/TImageList.h"
 #include "vcl/TPopupMenu.h"
@@ -10,21 +12,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
-#include <QToolTip>
-#include <QUrl>
 
 #include <type_traits>
 
@@ -48,6 +44,10 @@ public:
         View::setEditTriggers(QAbstractItemView::NoEditTriggers);
         // Tab leaves the list for the next control, as in any list.
         View::setTabKeyNavigation(false);
+        // The model says what an entry dragged out carries; a drag is copied
+        // or linked to, never dropped here.
+        View::setDragDropMode(QAbstractItemView::DragOnly);
+        View::setDragEnabled(true);
     }
 
     ImageListDelegate *const delegate;
@@ -59,32 +59,7 @@ protected:
         // no entry selected.
         if (!View::indexAt(event->position().toPoint()).isValid())
             View::clearSelection();
-        dragFrom = event->button() == Qt::LeftButton
-            ? QPersistentModelIndex(View::indexAt(event->position().toPoint()))
-            : QPersistentModelIndex();
-        dragStart = event->position().toPoint();
         View::mousePressEvent(event);
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        // Past the drag distance, a press on an entry becomes a drag of its
-        // link; short of it, clicks and double-clicks stay what they are.
-        if (dragFrom.isValid() && event->buttons() & Qt::LeftButton
-            && (event->position().toPoint() - dragStart).manhattanLength()
-                >= QApplication::startDragDistance()) {
-            const int row = dragFrom.row();
-            dragFrom = QPersistentModelIndex();
-            list->dragLink(this, row);
-            return;
-        }
-        View::mouseMoveEvent(event);
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        dragFrom = QPersistentModelIndex();
-        View::mouseReleaseEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -117,32 +92,20 @@ protected:
         }
         View::keyPressEvent(event);
         // A key held down repeats its press; the person pressed it once.
-        if (opensEntry(event) && !isRepeat(event))
+        if (opensEntry(event) && !heldKeys.isRepeat(event))
             list->OnReturnPressed(list);
     }
 
     void keyReleaseEvent(QKeyEvent *event) override
     {
         if (opensEntry(event))
-            lastRelease = {event->key(), event->timestamp()};
+            heldKeys.released(event);
         View::keyReleaseEvent(event);
     }
 
     static bool opensEntry(const QKeyEvent *event)
     {
         return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    }
-
-    // X11 repeats a held key as a release and a press with one time stamp.
-    // Qt marks the pair as repeats only when it has read the press by the
-    // time it handles the release, which on a busy machine it may not have
-    // done: a press at the very time of the release before it is a repeat
-    // all the same. (Events made in code have no time: 0.)
-    bool isRepeat(const QKeyEvent *event) const
-    {
-        return event->isAutoRepeat()
-            || (event->timestamp() != 0 && event->key() == lastRelease.key
-                && event->timestamp() == lastRelease.timestamp);
     }
 
     // Home and End, with Ctrl or without, pick the first and the last entry
@@ -266,26 +229,19 @@ protected:
         View::viewport()->update();
     }
 
-    bool viewportEvent(QEvent *event) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return View::viewportEvent(event);
-        list->displayHint(View::viewport(), static_cast<QHelpEvent *>(event)->globalPos());
-        return true;
-    }
-
 private:
     TListView *list;
-    QPersistentModelIndex dragFrom;
-    QPoint dragStart;
-    struct
-    {
-        int key = 0;
-        ulong timestamp = 0;
-    } lastRelease;
+    HeldKeys heldKeys;
 };
 
 namespace {
+
+// The views of a list, and no other item views, read as AccessibleItemView
+// has them; the others keep Qt's own interface.
+QAccessibleInterface *accessibleItemView(QAbstractItemView *view)
+{
+    return qobject_cast<TListView *>(view->parentWidget()) ? new AccessibleItemView(view) : nullptr;
+}
 
 // The height of a row of text and picture in view, as the style lays it out.
 int rowHeight(const QAbstractItemView *view)
@@ -312,8 +268,9 @@ TListView::TListView(QWidget *parent)
     , stack(new QStackedLayout(this))
     , selection(new QItemSelectionModel(Items, this))
 {
-    installListViewAccessibility();
-    installItemViewAccessibility();
+    installAccessibleFactory<TListView, accessibleListFrame>();
+    installAccessibleFactory<QTableView, accessibleItemView>();
+    installAccessibleFactory<QListView, accessibleItemView>();
     auto *report = new ItemsView<QTableView>(this, selection);
     reportView = report;
     reportDelegate = report->delegate;
@@ -328,8 +285,6 @@ TListView::TListView(QWidget *parent)
     // Rows all have one height: the view then lays out any number of them at
     // once instead of measuring each.
     reportView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The hint shows over the column captions too, as they are part of the list.
-    reportView->horizontalHeader()->viewport()->installEventFilter(this);
     stack->addWidget(reportView);
     setCurrentView(reportView);
     applySelectionBehavior();
@@ -382,6 +337,10 @@ void TListView::setViewStyle(TViewStyle style)
     icons->setWrapping(true);
     icons->setSpacing(0);
     icons->setWordWrap(style == vsIcon);
+    // Qt's list view drags nothing when its items stay put, and takes drops
+    // in the icon mode: entries are dragged out all the same, and nothing is
+    // dropped in.
+    icons->setDragDropMode(QAbstractItemView::DragOnly);
     if (style == vsIcon) {
         cell = QSize(iconSize.width() + 4 * lineHeight, iconSize.height() + 3 * lineHeight);
     } else {
@@ -476,16 +435,6 @@ void TListView::showPopupMenu(const QPoint &globalPosition)
         popupMenu->Popup(globalPosition.x(), globalPosition.y());
 }
 
-bool TListView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && watched == reportView->horizontalHeader()->viewport()) {
-        displayHint(reportView->horizontalHeader()->viewport(),
-            static_cast<QHelpEvent *>(event)->globalPos());
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TListView::setRowSelect(bool value)
 {
     rowSelect = value;
@@ -529,47 +478,9 @@ void TListView::Refresh()
     repaint();
 }
 
-void TListView::displayHint(QWidget *over, const QPoint &globalPosition)
+void TListView::applyHint()
 {
-    if (showHint && !hint.isEmpty()) {
-        // A tip is a window of its own, which takes no font from the window
-        // it is shown over.
-        QToolTip::setFont(over->window()->font());
-        QToolTip::showText(globalPosition, hint, over);
-    } else {
-        QToolTip::hideText();
-    }
-}
-
-QMimeData *TListView::linkData(int row) const
-{
-    TListItem *item = Items->Item(row);
-    const QString link = item->SubItems.Count() > 0 ? item->SubItems[0] : QString();
-    auto *data = new QMimeData;
-    data->setText(link);
-    const QUrl url(link, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty()) {
-        data->setUrls({url});
-        // HTML carries a title with the address, which an editor or a browser
-        // names the link after. (Qt makes text/x-moz-url, the other format
-        // with a title, from the URL alone on X11, and offers it on Windows
-        // under a name of its own, so it is not given here.)
-        const QString title = item->Caption().isEmpty() ? link : item->Caption();
-        data->setHtml(QStringLiteral("<a href=\"%1\">%2</a>")
-                          .arg(link.toHtmlEscaped(), title.toHtmlEscaped()));
-    }
-    return data;
-}
-
-void TListView::dragLink(QWidget *source, int row)
-{
-    auto *drag = new QDrag(source);
-    drag->setMimeData(linkData(row));
-    if (const QIcon picture
-        = smallImages ? smallImages->image(Items->Item(row)->ImageIndex()) : QIcon();
-        !picture.isNull()) {
-        drag->setPixmap(picture.pixmap(smallImages->size(), source->devicePixelRatioF()));
-    }
-    // A copy or a link of the address: nothing in the list moves.
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    // The list's own tip shows over its items, its empty area and the
+    // report's column captions alike: the views and the header have none.
+    setToolTip(showHint ? hint : QString());
 }

@@ -10,14 +10,13 @@ class ImageListDelegate;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
-class QMimeData;
 class QStackedLayout;
 class QTableView;
 class TImageList;
 class TPopupMenu;
 
 // The four presentations of a list view, numbered as the program counts them.
-enum TViewStyle {
+enum TViewStyle : int {
     vsIcon,
     vsSmallIcon,
     vsList,
@@ -61,31 +60,33 @@ public:
 
     // The large images are shown in the icon style, the small ones in the
     // others; a style takes the image lists in force when it is set.
-    TImageList *LargeImages() const { return largeImages; }
     void setLargeImages(TImageList *images) { largeImages = images; }
-    TImageList *SmallImages() const { return smallImages; }
     void setSmallImages(TImageList *images);
 
     // Items are never edited in place: the list only shows them, and an
     // editable list is not built.
-    bool ReadOnly() const { return true; }
     void setReadOnly(bool value)
     {
         Q_ASSERT_X(value, "TListView", "in-place editing is not built");
     }
-    bool RowSelect() const { return rowSelect; }
     void setRowSelect(bool value);
 
     // Shown by a click with the right mouse button on an item, or by the menu
     // key when an item is selected; its shortcuts work while the list has the
     // keyboard focus.
-    TPopupMenu *PopupMenu() const { return popupMenu; }
     void setPopupMenu(TPopupMenu *menu);
 
-    QString Hint() const { return hint; }
-    void setHint(const QString &value) { hint = value; }
-    bool ShowHint() const { return showHint; }
-    void setShowHint(bool value) { showHint = value; }
+    // The hint is the list's tool tip, shown while ShowHint is set.
+    void setHint(const QString &value)
+    {
+        hint = value;
+        applyHint();
+    }
+    void setShowHint(bool value)
+    {
+        showHint = value;
+        applyHint();
+    }
 
     TListItem *Selected() const;
 
@@ -94,10 +95,6 @@ public:
 
     void Clear();
     void Refresh();
-
-    // An item's first sub-item as a link, as a drag carries it: the address
-    // as text, and as a URL with the caption for its title when it is one.
-    QMimeData *linkData(int row) const;
 
     // The view that shows the current style, and the selection all views share.
     QAbstractItemView *view() const;
@@ -109,15 +106,11 @@ public:
     TNotifyEvent OnReturnPressed;
     void setOnReturnPressed(const QString &handler) { OnReturnPressed.bindByName(this, handler); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     template<typename View>
     friend class ItemsView;
-    void displayHint(QWidget *over, const QPoint &globalPosition);
+    void applyHint();
     void showPopupMenu(const QPoint &globalPosition);
-    void dragLink(QWidget *source, int row);
     void setCurrentView(QAbstractItemView *view);
     QListView *iconView();
     void applyColumns();

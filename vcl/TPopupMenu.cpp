@@ -34,10 +34,6 @@ void TPopupMenu::Popup(int X, int Y)
         popup = new QMenu;
         popup->addActions(QList<QAction *>(items.begin(), items.end()));
     }
-    // A menu is a window of its own, which takes no font from the window
-    // that shows it.
-    if (const auto *owner = qobject_cast<const QWidget *>(parent()))
-        popup->setFont(owner->font());
     // Not exec(): the menu runs in the program's one event loop, like every
     // other part of the window.
     popup->popup(QPoint(X, Y));

@@ -2,16 +2,10 @@
 #include "vcl/TStringList.h"
 
 #include "vcl/TCustomMemoryStream.h"
+#include "vcl/TextDecoding.h"
 
 void TStringList::LoadFromStream(TCustomMemoryStream &stream)
 {
-    text = decodeText(stream.Memory().sliced(stream.Position()));
-    lines = splitLines(text);
+    lines = splitLines(decodeText(stream.Memory().sliced(stream.Position())));
     stream.setPosition(stream.Size());
-}
-
-void TStringList::Add(QStringView string)
-{
-    lines.append({text.size(), string.size()});
-    text.append(string);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/TStyleManager.h"
 
+#include "vcl/Exception.h"
 #include "vcl/MessageDialog.h"
 
 #include <QAbstractNativeEventFilter>
@@ -27,8 +28,8 @@
 
 namespace {
 
-// Resource types that hold styles; their resources are searched by style name.
-constexpr const char *styleResourceTypes[] = {"VCLSTYLE"};
+// The folder of the resources that hold styles, searched by style name.
+constexpr auto styleResources = QLatin1String(":/VCLSTYLE");
 
 QString &activeStyleName()
 {
@@ -247,21 +248,18 @@ bool TStyleManager::TrySetStyle(const QString &name, bool ShowErrorDialog)
         activeStyleName().clear();
         return true;
     }
-    for (const char *type : styleResourceTypes) {
-        QDirIterator resources(QLatin1String(":/") + QLatin1String(type), QDir::Files);
-        while (resources.hasNext()) {
-            const StyleFile style = readStyle(resources.next());
-            if (style.name.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            holdLook(style);
-            activeStyleName() = style.name;
-            return true;
-        }
+    QDirIterator resources(styleResources, QDir::Files);
+    while (resources.hasNext()) {
+        const StyleFile style = readStyle(resources.next());
+        if (style.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        holdLook(style);
+        activeStyleName() = style.name;
+        return true;
     }
     if (ShowErrorDialog) {
-        const QString text = QStringLiteral("Style '%s' not found");
         MessageDialog::show(
-            {QStringLiteral("Error"), QString(text).replace(QLatin1String("%s"), name),
+            {QStringLiteral("Error"), FormatMessage(QStringLiteral("Style '%s' not found"), name),
                 QMessageBox::Critical, QMessageBox::Close});
     }
     return false;

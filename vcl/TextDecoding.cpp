@@ -5,11 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -95,37 +90,6 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 #endif
 
-// The first CR or LF in [from, end), or end. Vectorised, as no compiler does
-// it for a search that stops: a character at a time, splitting 100,000
-// catalogue lines took nearly three times the instructions (see the README).
-const char16_t *findLineBreak(const char16_t *from, const char16_t *end)
-{
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi16('\r');
-    const __m128i lf = _mm_set1_epi16('\n');
-    const auto breaksIn = [&](const char16_t *at) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        return unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf))));
-    };
-    // Sixteen characters a round, where a catalogue's lines mostly end in the
-    // third.
-    for (; end - from >= 16; from += 16) {
-        if (const unsigned mask = breaksIn(from) | breaksIn(from + 8) << 16)
-            return from + std::countr_zero(mask) / 2;
-    }
-    for (; end - from >= 8; from += 8) {
-        if (const unsigned mask = breaksIn(from))
-            return from + std::countr_zero(mask) / 2;
-    }
-#endif
-    for (; from != end; ++from) {
-        if (*from == u'\r' || *from == u'\n')
-            return from;
-    }
-    return end;
-}
-
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
 {
     const qsizetype units = bytes.size() / 2;
@@ -199,17 +163,30 @@ QString decodeCodePage(QByteArrayView bytes, unsigned codePage)
 }
 #endif
 
-QList<TextLine> splitLines(QStringView text)
+QStringList splitLines(QStringView text)
 {
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    QList<TextLine> lines;
-    for (const char16_t *start = begin; start != end;) {
-        const char16_t *lineEnd = findLineBreak(start, end);
-        lines.append({start - begin, lineEnd - start});
-        if (lineEnd == end)
-            break;
-        start = lineEnd + (*lineEnd == u'\r' && lineEnd + 1 != end && lineEnd[1] == u'\n' ? 2 : 1);
+    QStringList lines;
+    // Where the next LF lies, or the text's size when there is none: searched
+    // for again only once passed, so that a text of lone CRs is read once.
+    qsizetype lineFeed = -1;
+    for (qsizetype start = 0; start < text.size();) {
+        if (lineFeed < start) {
+            lineFeed = text.indexOf(QChar(u'\n'), start);
+            if (lineFeed < 0)
+                lineFeed = text.size();
+        }
+        const QStringView upToLineFeed = text.sliced(start, lineFeed - start);
+        const qsizetype carriageReturn = upToLineFeed.indexOf(QChar(u'\r'));
+        if (carriageReturn < 0) {
+            lines.append(upToLineFeed.toString());
+            start = lineFeed + 1;
+            continue;
+        }
+        lines.append(upToLineFeed.first(carriageReturn).toString());
+        start += carriageReturn + 1;
+        // CR LF is one break.
+        if (start == lineFeed)
+            ++start;
     }
     return lines;
 }

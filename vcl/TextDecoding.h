@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // How a string list turns bytes into lines. Every byte sequence decodes to some
@@ -22,13 +22,6 @@ QString decodeText(QByteArrayView bytes);
 QString decodeCodePage(QByteArrayView bytes, unsigned codePage);
 #endif
 
-// Where a line lies in its text, breaks not included.
-struct TextLine
-{
-    qsizetype start;
-    qsizetype length;
-};
-
-// CR LF, a lone CR and a lone LF each end a line; a break at the very end adds
-// no empty line.
-QList<TextLine> splitLines(QStringView text);
+// The lines of the text, breaks not included. CR LF, a lone CR and a lone LF
+// each end a line; a break at the very end adds no empty line.
+QStringList splitLines(QStringView text);

@@ -1,36 +1,55 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The instructions a start-up takes, counted by callgrind: from the program's
-# first instruction until its window is mapped on a bare X server. Wall time on
-# a shared machine varies from run to run; this count hardly does, so two
-# builds can be compared on it.
+# The instructions a start-up takes, counted by callgrind on a bare X server,
+# from the program's first instruction to its window mapped and to its first
+# paint (count_to in common.sh says how). Wall time on a shared machine
+# varies from run to run; these counts hardly do, so two builds can be
+# compared on them.
 #
 #   bash bench/startup/callgrind_start.sh STARTUP_PROBE PROGRAM [OUTPUT_DIR]
+#   bash bench/startup/callgrind_start.sh [--check] --against MINIMAL STARTUP_PROBE PROGRAM
 #
-# Prints the total and the functions that take the most, inclusive of what
-# they call; the profile (callgrind.out.PID.1) is kept in OUTPUT_DIR when one
-# is named, for callgrind_annotate or kcachegrind.
+# Prints both totals; alone, also the functions that take the most to the
+# map, inclusive of what they call. The profiles are kept in OUTPUT_DIR when
+# one is named, for callgrind_annotate or kcachegrind. With --against, it
+# counts MINIMAL (bench/startup/minimal.cpp) the same way and prints PROGRAM
+# over it at both points: the goals are at most 1.00x to the map and 1.02x
+# to the first paint, and with --check a goal missed ends it with status 1.
 source "$(dirname "$0")/common.sh"
 
-[ $# -ge 2 ] || { echo "usage: $0 STARTUP_PROBE PROGRAM [OUTPUT_DIR]" >&2; exit 2; }
+AGAINST=
+if [ "${1:-}" = --against ]; then
+    AGAINST=$(realpath "$2")
+    shift 2
+fi
+[ $# -ge 2 ] || {
+    echo "usage: $0 [--check] [--against MINIMAL] STARTUP_PROBE PROGRAM [OUTPUT_DIR]" >&2
+    exit 2
+}
 STARTUP_PROBE=$(realpath "$1")
 PROGRAM=$(realpath "$2")
+OUTPUT=${3:-}
 command -v valgrind >/dev/null || { echo "valgrind is missing" >&2; exit 2; }
 
 begin_bench
-# callgrind_control asks the running program, through valgrind's gdbserver,
-# to dump its counts: the first dump covers the start up to the map.
-"$STARTUP_PROBE" --timeout 600 --on-map 'callgrind_control -d "$1" >/dev/null' \
-    "$(command -v valgrind)" --tool=callgrind --callgrind-out-file="$BENCH_WORK/callgrind.out.%p" "$PROGRAM" \
-    >"$BENCH_WORK/probe" 2>"$BENCH_WORK/valgrind.log" \
-    || { cat "$BENCH_WORK/probe" "$BENCH_WORK/valgrind.log" >&2; exit 1; }
-# The scratch folder holds this run's profile alone; the output folder may
-# hold earlier ones.
-profile=$(ls "$BENCH_WORK"/callgrind.out.*.1)
-if [ $# -ge 3 ]; then
-    mkdir -p "$3"
-    cp "$profile" "$3/"
+
+CALLGRIND_OUTPUT=$OUTPUT
+map=$(count_to map "$PROGRAM")
+cp "$BENCH_WORK/last.callgrind" "$BENCH_WORK/map.callgrind"
+paint=$(count_to paint "$PROGRAM")
+printf 'instructions from start to window mapped: %s\n' "$map"
+printf 'instructions from start to first paint:   %s\n' "$paint"
+if [ -z "$AGAINST" ]; then
+    callgrind_annotate --inclusive=yes "$BENCH_WORK/map.callgrind" 2>/dev/null \
+        | sed -n '/^Ir/,$p' | head -n 30
+    exit 0
 fi
-total=$(awk '/^summary:/ { print $2 }' "$profile")
-printf 'instructions from start to window mapped: %s\n' "$total"
-callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | sed -n '/^Ir/,$p' | head -n 30
+minimal_map=$(count_to map "$AGAINST")
+minimal_paint=$(count_to paint "$AGAINST")
+map_ratio=$(ratio "$map" "$minimal_map")
+paint_ratio=$(ratio "$paint" "$minimal_paint")
+printf 'minimal program, to window mapped:        %s\n' "$minimal_map"
+printf 'minimal program, to first paint:          %s\n' "$minimal_paint"
+echo "to the map: ${map_ratio}x the minimal program, goal <= 1.00x: $(verdict "$map_ratio" 1.00)"
+echo "to the first paint: ${paint_ratio}x, goal <= 1.02x: $(verdict "$paint_ratio" 1.02)"
+check_goals "$map_ratio" 1.00 "$paint_ratio" 1.02

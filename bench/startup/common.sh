@@ -86,3 +86,35 @@ measure_alternately() {
         fi
     done
 }
+
+# count_to POINT PROGRAM: prints the instructions callgrind counts from the
+# program's start to POINT (needs STARTUP_PROBE and valgrind):
+#   map    the window mapped: the probe has callgrind dump its counts,
+#          through valgrind's gdbserver, when it sees the MapNotify;
+#   paint  the window's first picture handed to the X server: callgrind
+#          dumps as the first QBackingStore::flush returns.
+# Each point is a run of its own, so that neither dump can come before the
+# other. The profile is left in $BENCH_WORK/last.callgrind, and kept in the
+# folder CALLGRIND_OUTPUT names, if any.
+count_to() {
+    local point=$1 program=$2 run profile
+    run=$(mktemp -d "$BENCH_WORK/run.XXXXXX")
+    local probe=("$STARTUP_PROBE" --timeout 600)
+    local callgrind=("$(command -v valgrind)" --tool=callgrind
+        --callgrind-out-file="$run/callgrind.out.%p")
+    if [ "$point" = map ]; then
+        probe+=(--on-map 'callgrind_control -d "$1" >/dev/null')
+    else
+        callgrind+=(--dump-after='QBackingStore::flush*')
+    fi
+    "${probe[@]}" "${callgrind[@]}" "$program" >"$run/probe" 2>"$run/valgrind.log" \
+        || { cat "$run/probe" "$run/valgrind.log" >&2; exit 1; }
+    profile=$(ls "$run"/callgrind.out.*.1) \
+        || { echo "no profile of the $point of $program" >&2; exit 1; }
+    cp "$profile" "$BENCH_WORK/last.callgrind"
+    if [ -n "${CALLGRIND_OUTPUT:-}" ]; then
+        mkdir -p "$CALLGRIND_OUTPUT"
+        cp "$profile" "$CALLGRIND_OUTPUT/$(basename "$program").$point.$(basename "$profile")"
+    fi
+    awk '/^summary:/ { print $2 }' "$profile"
+}

@@ -4,6 +4,7 @@
 #include "CatalogReplacement.h"
 #include "OpenerStandIn.h"
 #include "ui/Unit1.h"
+#include "vcl/MessageDialog.h"
 #include "vcl/TApplication.h"
 #include "vcl/TComboBox.h"
 #include "vcl/TLabel.h"
@@ -166,6 +167,7 @@ protected:
     void beginTest()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        MessageDialog::setFailOnUnexpected(true);
         QVERIFY(useCatalogue(QStringLiteral("projects")));
     }
 
