@@ -212,59 +212,15 @@ click_at() {
     fi
 }
 
-# pointer_buttons: the time stamp, in milliseconds, of each button event the
-# program was sent, one a line, as libwayland logs its wl_pointer.button
-# events (serial, time, button, state).
-pointer_buttons() {
-    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, [01]\)$/\2/p' \
-        "$WORK/wayland.${PROGRAM_RUNS[$APP_PID]}.log"
-}
-
 # double_click X Y BUTTON: a double click at X,Y on the screen, as a hand
 # makes it. KWin stamps an event as it handles it, and each event goes once
-# KWin has handled the one before, a hand's pause apart; should KWin still
-# have stamped the two presses further apart than Qt's double-click
-# interval (400 ms, its default with no desktop's settings), as a machine
-# loaded well past its cores may make it, the program rightly saw two
-# single clicks: the double click is made again, once the interval has
-# passed, ten times at most.
+# KWin has handled the one before, a hand's pause apart.
 double_click() {
-    local try before deadline stamps gap
-    for try in 1 2 3 4 5 6 7 8 9 10; do
-        before=$(pointer_buttons | wc -l)
-        remote click "$1" "$2" 2 "$3"
-        deadline=$((SECONDS + E2E_WAIT))
-        until [ "$(pointer_buttons | wc -l)" -ge $((before + 4)) ]; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click within $E2E_WAIT s"
-            sleep 0.02
-        done
-        mapfile -t stamps < <(pointer_buttons | tail -n +$((before + 1)))
-        gap=$((stamps[2] - stamps[0]))
-        [ "$gap" -ge 400 ] || return 0
-        note "KWin stamped the double click's presses $gap ms apart: two single clicks; clicking again"
-        # The next press must not make a double click with the last one.
-        sleep 0.5
-    done
-    fail "KWin stamped a double click's presses too far apart for one $try times"
+    double_click_as_one KWin "$APP_PID" remote click "$1" "$2" 2 "$3"
 }
 
-# wayland.sh's idle program is no proof alone: the program may sit idle
-# with input still on its way. What is sent after that input reaches the
-# program after it, so a key no test presses and the program passes by, the
-# right Shift, is pressed and let go; once the program's protocol log shows
-# it let go (evdev key 54), everything sent before has reached the program
-# too, and once the program is idle, it has handled it.
 sync_program() {
-    local log="$WORK/wayland.${PROGRAM_RUNS[$APP_PID]}.log" size since deadline=$((SECONDS + E2E_WAIT))
-    size=$(stat -c %s "$log")
-    remote key Shift_R
-    while :; do
-        since=$(tail -c +$((size + 1)) "$log")
-        ! grep -q -E 'wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 54, 0\)' <<<"$since" || break
-        [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the right Shift within $E2E_WAIT s: has it the keyboard?"
-        sleep 0.02
-    done
-    helper wait-idle "$APP_PID" "$E2E_WAIT"
+    sync_through_key "$APP_PID"
 }
 
 move_to() {

@@ -277,70 +277,34 @@ click_at() {
     fi
 }
 
-# pointer_buttons PID: the time stamp, in milliseconds, of each button event
-# the program (process PID) was sent, one a line, as libwayland logs its
-# wl_pointer.button events (serial, time, button, state).
-pointer_buttons() {
-    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, [01]\)$/\2/p' \
-        "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
-}
-
 # double_click X Y PID BUTTON: a double click at X,Y in the layout, as a hand
 # makes it. mutter stamps an event as it passes it on, and on a busy machine
 # it passed a double click's press, release and press on at once, with one
 # stamp, which no hand makes and in which Qt 6.11 saw no double click. So the
 # first press goes alone, and the rest, in one command, as soon as the
-# program's protocol log shows it arrived. Should mutter still stamp the two
-# presses further apart than Qt's double-click interval (400 ms, its default
-# with no desktop's settings), the program rightly saw two single clicks:
-# the double click is made again, once the interval has passed, ten times
-# at most: with the machine loaded well past its cores, mutter stamped three
-# in a row 420 to 920 ms apart.
+# program's protocol log shows it arrived.
 double_click() {
-    local pid=$3 try before size deadline stamps gap log="$WORK/wayland.${PROGRAM_RUNS[$3]}.log"
     remote move "$1" "$2"
     sleep 0.1
-    for try in 1 2 3 4 5 6 7 8 9 10; do
-        before=$(pointer_buttons "$pid" | wc -l)
-        # Where the log has reached: the first press's line comes after it.
-        size=$(stat -c %s "$log")
-        remote button "$4" 1
-        deadline=$((SECONDS + E2E_WAIT))
-        until tail -c +$((size + 1)) "$log" | grep 'wl_pointer[@#][0-9]*\.button(' >/dev/null; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's first press within $E2E_WAIT s"
-            sleep 0.01
-        done
-        remote second "$4"
-        until [ "$(pointer_buttons "$pid" | wc -l)" -ge $((before + 4)) ]; do
-            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's second click within $E2E_WAIT s"
-            sleep 0.02
-        done
-        mapfile -t stamps < <(pointer_buttons "$pid" | tail -n +$((before + 1)))
-        gap=$((stamps[2] - stamps[0]))
-        [ "$gap" -ge 400 ] || return 0
-        note "mutter stamped the double click's presses $gap ms apart: two single clicks; clicking again"
-        # The next press must not make a double click with the last one.
-        sleep 0.5
-    done
-    fail "mutter stamped a double click's presses too far apart for one $try times"
+    double_click_as_one mutter "$3" press_then_second "$3" "$4"
 }
 
-# wayland.sh's idle program is no proof here: mutter passes input on from a
-# queue of its own a while after the remote's call returns, so the program
-# may sit idle with input still to come. What is sent after that input
-# reaches the program after it, so a key no test presses and the program
-# passes by, the right Shift, is pressed and let go; once the program's
-# protocol log shows it let go (evdev key 54), everything sent before has
-# reached the program too, and once the program is idle, it has handled it.
-sync_program() {
+# press_then_second PID BUTTON: the double click's first press, and once
+# the program (process PID) was sent it, the rest.
+press_then_second() {
     local log="$WORK/wayland.${PROGRAM_RUNS[$1]}.log" size deadline=$((SECONDS + E2E_WAIT))
+    # Where the log has reached: the first press's line comes after it.
     size=$(stat -c %s "$log")
-    remote key Shift_R
-    until tail -c +$((size + 1)) "$log" | grep -E 'wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 54, 0\)' >/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the right Shift within $E2E_WAIT s: has it the keyboard?"
-        sleep 0.02
+    remote button "$2" 1
+    until tail -c +$((size + 1)) "$log" | grep 'wl_pointer[@#][0-9]*\.button(' >/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click's first press within $E2E_WAIT s"
+        sleep 0.01
     done
-    helper wait-idle "$APP_PID" "$E2E_WAIT"
+    remote second "$2"
+}
+
+sync_program() {
+    sync_through_key "$1"
 }
 
 move_to() {

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# What the Wayland displays share (sourced by sway.sh and mutter.sh): the
-# user the compositor runs as, the program on Qt's Wayland platform, and how
-# a test knows that the program has handled its input and ended cleanly.
+# What the Wayland displays share (sourced by sway.sh, mutter.sh and
+# kwin.sh): the user the compositor runs as, the program on Qt's Wayland
+# platform, and how a test knows that the program has handled its input and
+# ended cleanly.
 # Each display sets EXPECTED_OUTPUT: what the program may write, as whole
 # lines (extended regular expressions), that tells of the tests' own doing
 # rather than the program's.
@@ -57,6 +58,64 @@ use_compositor() {
 # once it has sat idle a while.
 sync_program() {
     helper wait-idle "$APP_PID" "$E2E_WAIT"
+}
+
+# sync_through_key PID: an idle program is no proof where the compositor
+# passes input on from a queue of its own after the call that sent it has
+# returned (mutter, KWin): the program may sit idle with input still to
+# come. What is sent after that input reaches the program after it, so a key
+# no test presses and the program passes by, the right Shift, is pressed and
+# let go; once the program's protocol log (WAYLAND_DEBUG) shows it let go
+# (evdev key 54), everything sent before has reached the program too, and
+# once the program is idle, it has handled it. The display's `remote key`
+# sends the key.
+sync_through_key() {
+    local log="$WORK/wayland.${PROGRAM_RUNS[$1]}.log" size since deadline=$((SECONDS + E2E_WAIT))
+    size=$(stat -c %s "$log")
+    remote key Shift_R
+    while since=$(tail -c +$((size + 1)) "$log") \
+        && ! grep -q -E 'wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 54, 0\)' <<<"$since"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the right Shift within $E2E_WAIT s: has it the keyboard?"
+        sleep 0.02
+    done
+    helper wait-idle "$1" "$E2E_WAIT"
+}
+
+# pointer_buttons PID: the time stamp, in milliseconds, of each button event
+# the program (process PID) was sent, one a line, as libwayland logs its
+# wl_pointer.button events (serial, time, button, state).
+pointer_buttons() {
+    sed -n -E 's/^\[ *[0-9:]+\.[0-9]+\] (\{[^}]*\} )?wl_pointer[@#][0-9]+\.button\([0-9]+, ([0-9]+), [0-9]+, [01]\)$/\2/p' \
+        "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
+}
+
+# double_click_as_one NAME PID SEND...: SEND, the display's own way to make a
+# double click, until the program (process PID) gets it as one. A compositor
+# that stamps an event as it passes it on (NAME, for the notes) may, on a
+# machine loaded well past its cores, stamp the two presses further apart
+# than Qt's double-click interval (400 ms, its default with no desktop's
+# settings): the program then rightly saw two single clicks, and the double
+# click is made again, once the interval has passed, ten times at most (mutter
+# once stamped three in a row 420 to 920 ms apart).
+double_click_as_one() {
+    local name=$1 pid=$2 try before deadline stamps gap
+    shift 2
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        before=$(pointer_buttons "$pid" | wc -l)
+        "$@"
+        deadline=$((SECONDS + E2E_WAIT))
+        until [ "$(pointer_buttons "$pid" | wc -l)" -ge $((before + 4)) ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "the program was not sent the double click within $E2E_WAIT s"
+            sleep 0.02
+        done
+        mapfile -t stamps < <(pointer_buttons "$pid" | tail -n +$((before + 1)))
+        gap=$((stamps[2] - stamps[0]))
+        [ "$gap" -ge 400 ] || return 0
+        note "$name stamped the double click's presses $gap ms apart: two single clicks; clicking again"
+        # The next press must not make a double click with the last one.
+        sleep 0.5
+    done
+    fail "$name stamped a double click's presses too far apart for one $try times"
 }
 
 # The program, asked to end by $1, ends with exit status 0, having written
