@@ -6,17 +6,16 @@
 // hint are the same pictures as before, pixel for pixel. Where the system
 // asks for high contrast, the program takes the system's colours instead,
 // and Silver's again when it no longer does.
+#include "LookPictures.h"
 #include "OffscreenWarnings.h"
 #include "WindowFixture.h"
 #include "vcl/TStyleManager.h"
 
-#include <QHelpEvent>
 #include <QImage>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -100,45 +99,7 @@ private Q_SLOTS:
 
 private:
     QColor platformWindow;
-    struct Pictures
-    {
-        QImage window;
-        QImage menu;
-        QImage hint;
-    };
-    void takePictures(Pictures &taken);
 };
-
-void TestLook::takePictures(Pictures &taken)
-{
-    form->ListView1->setViewStyle(vsReport);
-    QMenu *menu = rightClickEntry(form.get(), 2);
-    QVERIFY(menu);
-    taken.menu = menu->grab().toImage();
-    menu->close();
-    QTRY_COMPARE_WITH_TIMEOUT(shownMenu(), static_cast<QMenu *>(nullptr), 5000);
-
-    // The list's hint, where the platform would ask for it.
-    QWidget *viewport = form->ListView1->view()->viewport();
-    const QPoint at(viewport->width() / 2, viewport->height() - 4);
-    QHelpEvent request(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &request);
-    // Qt deletes a hidden hint's label later.
-    QPointer<QWidget> tip;
-    QVERIFY(QTest::qWaitFor([&tip] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("QTipLabel") && widget->isVisible())
-                tip = widget;
-        }
-        return tip != nullptr;
-    }));
-    taken.hint = tip->grab().toImage();
-    QToolTip::hideText();
-    QTRY_VERIFY(!tip || !tip->isVisible());
-
-    // Last, with the entry the menu was opened on selected, as it stays.
-    taken.window = form->grab().toImage();
-}
 
 void TestLook::lookHolds_data()
 {
@@ -158,8 +119,8 @@ void TestLook::lookHolds()
     QFETCH(bool, newPalette);
     QFETCH(QString, newStyle);
     QVERIFY(showForm());
-    Pictures before;
-    takePictures(before);
+    LookPictures before;
+    takeLookPictures(form.get(), before);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!before.window.isNull());
@@ -187,13 +148,7 @@ void TestLook::lookHolds()
     QCOMPARE(TStyleManager::ActiveStyleName(), QStringLiteral("Silver"));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
     QCOMPARE(QApplication::palette().color(QPalette::Window), silverWindow);
-    Pictures after;
-    takePictures(after);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(after.window, before.window);
-    QCOMPARE(after.menu, before.menu);
-    QCOMPARE(after.hint, before.hint);
+    expectLookAsBefore(form.get(), before);
 }
 
 void TestLook::putBackBeforeAnythingIsDrawn()

@@ -8,20 +8,17 @@
 // window, its menu and its hint must be the same pictures as before, pixel
 // for pixel. Run by plasma_look.sh, which gives the test its bus and its
 // configuration folder.
+#include "LookPictures.h"
 #include "OffscreenWarnings.h"
 #include "WindowFixture.h"
 #include "vcl/TStyleManager.h"
 
 #include <QFile>
-#include <QHelpEvent>
-#include <QImage>
 #include <QList>
 #include <QPalette>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QToolTip>
 
 namespace {
 
@@ -113,61 +110,13 @@ private Q_SLOTS:
     void widgetStyle();
 
 private:
-    struct Pictures
-    {
-        QImage window;
-        QImage menu;
-        QImage hint;
-    };
-    void takePictures(Pictures &taken);
-    void comparePictures(const Pictures &before);
 };
-
-void TestPlasmaLook::takePictures(Pictures &taken)
-{
-    form->ListView1->setViewStyle(vsReport);
-    QMenu *menu = rightClickEntry(form.get(), 2);
-    QVERIFY(menu);
-    taken.menu = menu->grab().toImage();
-    menu->close();
-    QTRY_COMPARE(shownMenu(), static_cast<QMenu *>(nullptr));
-
-    QWidget *viewport = form->ListView1->view()->viewport();
-    const QPoint at(viewport->width() / 2, viewport->height() - 4);
-    QHelpEvent request(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &request);
-    // Qt deletes a hidden hint's label later.
-    QPointer<QWidget> tip;
-    QVERIFY(QTest::qWaitFor([&tip] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("QTipLabel") && widget->isVisible())
-                tip = widget;
-        }
-        return tip != nullptr;
-    }));
-    taken.hint = tip->grab().toImage();
-    QToolTip::hideText();
-    QTRY_VERIFY(!tip || !tip->isVisible());
-
-    taken.window = form->grab().toImage();
-}
-
-void TestPlasmaLook::comparePictures(const Pictures &before)
-{
-    Pictures after;
-    takePictures(after);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(after.window, before.window);
-    QCOMPARE(after.menu, before.menu);
-    QCOMPARE(after.hint, before.hint);
-}
 
 void TestPlasmaLook::colourScheme()
 {
     QVERIFY(showForm());
-    Pictures before;
-    takePictures(before);
+    LookPictures before;
+    takeLookPictures(form.get(), before);
     if (QTest::currentTestFailed())
         return;
     Watch paletteChanges(QCoreApplication::instance(), QEvent::ApplicationPaletteChange);
@@ -179,14 +128,14 @@ void TestPlasmaLook::colourScheme()
     QTRY_VERIFY(paletteChanges.windowColours.contains(darkWindow));
 
     QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xe4, 0xe6, 0xe9));
-    comparePictures(before);
+    expectLookAsBefore(form.get(), before);
 }
 
 void TestPlasmaLook::widgetStyle()
 {
     QVERIFY(showForm());
-    Pictures before;
-    takePictures(before);
+    LookPictures before;
+    takeLookPictures(form.get(), before);
     if (QTest::currentTestFailed())
         return;
     const QStyle *silverStyle = QApplication::style();
@@ -199,7 +148,7 @@ void TestPlasmaLook::widgetStyle()
     QTRY_COMPARE(styleChanges.count, 2);
     QVERIFY(QApplication::style() != silverStyle);
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
-    comparePictures(before);
+    expectLookAsBefore(form.get(), before);
 }
 
 QTEST_MAIN(TestPlasmaLook)
