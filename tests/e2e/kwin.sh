@@ -110,7 +110,7 @@ SESSION
     mkdir "$KWIN/input"
     chown "$COMPOSITOR_USER:" "$KWIN/input"
     # A copy the compositor's user can read wherever the sources are.
-    install -m 644 "$E2E_DIR/kwin_input.py" "$KWIN/kwin_input.py"
+    install -m 644 "$E2E_DIR/kwin_input.py" "$E2E_DIR/wayland_wire.py" "$KWIN/"
     env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$KWIN" XDG_RUNTIME_DIR="$KWIN" WAYLAND_DISPLAY=wayland-0 \
         DBUS_SESSION_BUS_ADDRESS="$(cat "$KWIN/bus")" \
         "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \

@@ -43,20 +43,19 @@ is no double click and a double click is one.
 
 import json
 import os
-import socket
 import struct
 import sys
 import time
 
 import gi
 
+from wayland_wire import Connection, string_argument
+
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-# Request opcodes of wl_display, wl_registry and org_kde_kwin_fake_input, in
-# the order their protocol files declare them.
-DISPLAY_SYNC, DISPLAY_GET_REGISTRY = 0, 1
-REGISTRY_BIND = 0
+# Request opcodes of org_kde_kwin_fake_input, in the order its protocol file
+# declares them.
 FAKE_AUTHENTICATE, FAKE_BUTTON, FAKE_MOTION_ABSOLUTE, FAKE_KEY = 0, 2, 9, 10
 FAKE_INPUT = "org_kde_kwin_fake_input"
 # pointer_motion_absolute came with version 3, keyboard_key with 4.
@@ -157,83 +156,26 @@ class CommandError(Exception):
     pass
 
 
-def string_argument(text):
-    data = text.encode() + b"\0"
-    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
-
-
 def fixed(value):
     return struct.pack("<i", int(round(value * 256)))
 
 
-class FakeInput:
+class FakeInput(Connection):
     """A Wayland connection of its own, with KWin's fake-input device."""
 
     def __init__(self):
-        name = os.environ.get("WAYLAND_DISPLAY", "wayland-0")
-        path = name if name.startswith("/") else os.path.join(os.environ["XDG_RUNTIME_DIR"], name)
-        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.socket.connect(path)
-        self.next_id = 2
-        self.buffer = b""
-        self.globals = {}
-        self.callbacks = set()
-        self.registry = self.new_id()
-        self.send(1, DISPLAY_GET_REGISTRY, struct.pack("<I", self.registry))
-        self.roundtrip()
+        super().__init__()
         if FAKE_INPUT not in self.globals:
             raise RuntimeError(f"KWin offers no {FAKE_INPUT}")
-        name, version = self.globals[FAKE_INPUT]
+        _, version = self.globals[FAKE_INPUT]
         if version < FAKE_INPUT_VERSION:
             raise RuntimeError(f"KWin offers {FAKE_INPUT} version {version}, not {FAKE_INPUT_VERSION}")
-        self.device = self.new_id()
-        self.send(self.registry, REGISTRY_BIND, struct.pack("<I", name) + string_argument(FAKE_INPUT)
-                  + struct.pack("<II", FAKE_INPUT_VERSION, self.device))
+        self.device = self.bind(FAKE_INPUT, FAKE_INPUT_VERSION)
         # KWin grants it without asking anyone when its environment has
         # KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 (kwin.sh).
         self.send(self.device, FAKE_AUTHENTICATE,
                   string_argument("Quorvane's end-to-end tests") + string_argument("real input for the tests"))
         self.roundtrip()
-
-    def new_id(self):
-        self.next_id += 1
-        return self.next_id - 1
-
-    def send(self, object_id, opcode, payload=b""):
-        self.socket.sendall(struct.pack("<II", object_id, (8 + len(payload)) << 16 | opcode) + payload)
-
-    def read_events(self):
-        data = self.socket.recv(65536)
-        if not data:
-            raise RuntimeError("KWin closed the Wayland connection")
-        self.buffer += data
-        while len(self.buffer) >= 8:
-            object_id, word = struct.unpack_from("<II", self.buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            if len(self.buffer) < size:
-                break
-            self.event(object_id, opcode, self.buffer[8:size])
-            self.buffer = self.buffer[size:]
-
-    def event(self, object_id, opcode, payload):
-        if object_id == 1 and opcode == 0:  # wl_display.error
-            failed, code, length = struct.unpack_from("<III", payload)
-            message = payload[12:12 + length - 1].decode(errors="replace")
-            raise RuntimeError(f"protocol error {code} on object {failed}: {message}")
-        if object_id == self.registry and opcode == 0:  # wl_registry.global
-            name, length = struct.unpack_from("<II", payload)
-            interface = payload[8:8 + length - 1].decode()
-            (version,) = struct.unpack_from("<I", payload, 8 + (length + 3) // 4 * 4)
-            self.globals[interface] = (name, version)
-        elif object_id in self.callbacks and opcode == 0:  # wl_callback.done
-            self.callbacks.discard(object_id)
-
-    def roundtrip(self):
-        callback = self.new_id()
-        self.callbacks.add(callback)
-        self.send(1, DISPLAY_SYNC, struct.pack("<I", callback))
-        while callback in self.callbacks:
-            self.read_events()
 
     def handled(self, opcode, payload):
         """Sends one event and returns once KWin has handled it."""

@@ -3,7 +3,7 @@
 """A virtual pointer for the Wayland end-to-end tests, through wlroots'
 zwlr_virtual_pointer_manager_v1 (wlr-virtual-pointer-unstable-v1), as a
 person's mouse reaches the compositor. It speaks the Wayland wire format
-itself: the few requests it sends need no generated code.
+through wayland_wire.py: the few requests it sends need no generated code.
 
   hold
       Creates a pointer and keeps it until killed; prints "ready" once the
@@ -23,19 +23,17 @@ WAYLAND_DISPLAY names the compositor's socket, as a path or a name in
 XDG_RUNTIME_DIR.
 """
 
-import os
-import socket
 import struct
 import sys
 import time
+
+from wayland_wire import Connection, WireError
 
 # BTN_LEFT and BTN_RIGHT of linux/input-event-codes.h, by X11's numbers.
 BUTTONS = {1: 0x110, 3: 0x111}
 PRESSED, RELEASED = 1, 0
 
 # Request opcodes, in the order the protocol files declare the requests.
-DISPLAY_SYNC, DISPLAY_GET_REGISTRY = 0, 1
-REGISTRY_BIND = 0
 MANAGER_CREATE_VIRTUAL_POINTER = 0
 POINTER_MOTION_ABSOLUTE, POINTER_BUTTON, POINTER_FRAME, POINTER_DESTROY = 1, 2, 4, 8
 MANAGER_INTERFACE = "zwlr_virtual_pointer_manager_v1"
@@ -46,80 +44,15 @@ def die(message):
     sys.exit(1)
 
 
-def string_argument(text):
-    data = text.encode() + b"\0"
-    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
-
-
-class Connection:
-    def __init__(self):
-        name = os.environ.get("WAYLAND_DISPLAY", "wayland-0")
-        path = name if name.startswith("/") else os.path.join(os.environ["XDG_RUNTIME_DIR"], name)
-        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.socket.connect(path)
-        self.next_id = 2
-        self.buffer = b""
-        self.globals = {}
-        self.registry = None
-        self.pending = set()
-        self.done = set()
-
-    def new_id(self):
-        self.next_id += 1
-        return self.next_id - 1
-
-    def send(self, object_id, opcode, payload=b""):
-        size = 8 + len(payload)
-        self.socket.sendall(struct.pack("<II", object_id, size << 16 | opcode) + payload)
-
-    def read_events(self):
-        data = self.socket.recv(65536)
-        if not data:
-            die("the compositor closed the connection")
-        self.buffer += data
-        while len(self.buffer) >= 8:
-            object_id, word = struct.unpack_from("<II", self.buffer)
-            size, opcode = word >> 16, word & 0xFFFF
-            if len(self.buffer) < size:
-                break
-            self.event(object_id, opcode, self.buffer[8:size])
-            self.buffer = self.buffer[size:]
-
-    def event(self, object_id, opcode, payload):
-        if object_id == 1 and opcode == 0:  # wl_display.error
-            failed, code, length = struct.unpack_from("<III", payload)
-            message = payload[12:12 + length - 1].decode(errors="replace")
-            die(f"protocol error {code} on object {failed}: {message}")
-        if object_id == self.registry and opcode == 0:  # wl_registry.global
-            name, length = struct.unpack_from("<II", payload)
-            interface = payload[8:8 + length - 1].decode()
-            self.globals[interface] = name
-        elif object_id in self.pending and opcode == 0:  # wl_callback.done
-            self.done.add(object_id)
-
-    def roundtrip(self):
-        callback = self.new_id()
-        self.pending.add(callback)
-        self.send(1, DISPLAY_SYNC, struct.pack("<I", callback))
-        while callback not in self.done:
-            self.read_events()
-        self.pending.discard(callback)
-
-    def virtual_pointer(self):
-        self.registry = self.new_id()
-        self.send(1, DISPLAY_GET_REGISTRY, struct.pack("<I", self.registry))
-        self.roundtrip()
-        if MANAGER_INTERFACE not in self.globals:
-            die(f"the compositor offers no {MANAGER_INTERFACE}")
-        manager = self.new_id()
-        self.send(self.registry, REGISTRY_BIND,
-                  struct.pack("<I", self.globals[MANAGER_INTERFACE]) + string_argument(MANAGER_INTERFACE)
-                  + struct.pack("<II", 1, manager))
-        pointer = self.new_id()
-        # No seat named: the compositor's default seat.
-        self.send(manager, MANAGER_CREATE_VIRTUAL_POINTER, struct.pack("<II", 0, pointer))
-        self.roundtrip()
-        return pointer
+def virtual_pointer(connection):
+    if MANAGER_INTERFACE not in connection.globals:
+        die(f"the compositor offers no {MANAGER_INTERFACE}")
+    manager = connection.bind(MANAGER_INTERFACE, 1)
+    pointer = connection.new_id()
+    # No seat named: the compositor's default seat.
+    connection.send(manager, MANAGER_CREATE_VIRTUAL_POINTER, struct.pack("<II", 0, pointer))
+    connection.roundtrip()
+    return pointer
 
 
 def milliseconds():
@@ -128,7 +61,7 @@ def milliseconds():
 
 def hold(args):
     connection = Connection()
-    connection.virtual_pointer()
+    virtual_pointer(connection)
     print("ready", flush=True)
     while True:
         connection.read_events()
@@ -152,7 +85,7 @@ def pointer_at(args):
     if not (0 <= x < width and 0 <= y < height):
         die(f"({x}, {y}) lies outside the {width} x {height} layout")
     connection = Connection()
-    pointer = connection.virtual_pointer()
+    pointer = virtual_pointer(connection)
     motion(connection, pointer, x, y, width, height)
     return connection, pointer
 
@@ -239,4 +172,7 @@ if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in COMMANDS:
         die("usage: wl_pointer.py hold | click X Y WIDTH HEIGHT [COUNT [BUTTON]] | move X Y WIDTH HEIGHT"
             " | drag X Y TO_X TO_Y WIDTH HEIGHT [OVER SECONDS]")
-    COMMANDS[sys.argv[1]](sys.argv[2:])
+    try:
+        COMMANDS[sys.argv[1]](sys.argv[2:])
+    except WireError as error:
+        die(str(error))
