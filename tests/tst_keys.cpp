@@ -13,6 +13,21 @@ namespace {
 
 enum Repeats { PressesMarked, ReleasesAndPressesMarked, ReleasesAndPressesOfOneTime };
 
+// How a held key's repeats arrive: Windows and Wayland repeat the press
+// alone, marked as a repeat. X11 sends a release and a press with one time
+// stamp; Qt marks both as repeats when it has read the press by the time it
+// handles the release, and neither when it has not yet, as on a busy
+// machine.
+const struct
+{
+    const char *name;
+    Repeats repeats;
+} repeatWays[] = {
+    {"repeated presses", PressesMarked},
+    {"repeated releases and presses", ReleasesAndPressesMarked},
+    {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
+};
+
 } // namespace
 
 class TestKeys : public QObject, protected WindowFixture
@@ -162,23 +177,9 @@ void TestKeys::heldReturnOpensOnce_data()
         const char *name;
         Qt::Key key;
     } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
-    // How a held key's repeats arrive: Windows and Wayland repeat the press
-    // alone, marked as a repeat. X11 sends a release and a press with one
-    // time stamp; Qt marks both as repeats when it has read the press by the
-    // time it handles the release, and neither when it has not yet, as on a
-    // busy machine.
-    const struct
-    {
-        const char *name;
-        Repeats repeats;
-    } ways[] = {
-        {"repeated presses", PressesMarked},
-        {"repeated releases and presses", ReleasesAndPressesMarked},
-        {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
-    };
     for (const ViewStyleRow &style : viewStyles) {
         for (const auto &key : keys) {
-            for (const auto &way : ways) {
+            for (const auto &way : repeatWays) {
                 QTest::addRow("%s, %s, %s", style.item, key.name, way.name)
                     << style.style << int(key.key) << int(way.repeats);
             }
@@ -238,18 +239,9 @@ void TestKeys::heldKeyOnTheLinkOpensOnce_data()
         const char *name;
         Qt::Key key;
     } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
-    // The link's repeats arrive as the list's do (heldReturnOpensOnce).
-    const struct
-    {
-        const char *name;
-        Repeats repeats;
-    } ways[] = {
-        {"repeated presses", PressesMarked},
-        {"repeated releases and presses", ReleasesAndPressesMarked},
-        {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
-    };
+    // The link's repeats arrive as the list's do.
     for (const auto &key : keys) {
-        for (const auto &way : ways)
+        for (const auto &way : repeatWays)
             QTest::addRow("%s, %s", key.name, way.name) << int(key.key) << int(way.repeats);
     }
 }
