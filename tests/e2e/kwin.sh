@@ -224,8 +224,7 @@ sync_program() {
 }
 
 move_to() {
-    read_geometry "$3"
-    remote move $((WX + $1)) $((WY + $2))
+    remote_move_to "$@"
 }
 
 # A drag that rests over another window makes KWin activate that window,
@@ -234,15 +233,8 @@ move_to() {
 # clicks back into it, and the drag returns once the program has the
 # keyboard again.
 drag_to() {
-    read_geometry "$3"
-    if [ -z "${6:-}" ]; then
-        remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
-        return
-    fi
-    remote drag-held $((WX + $1)) $((WY + $2)) "$4" "$5"
-    await_drag_over "$6" "$4" "$5" remote move
-    remote button 1 0
-    focus_window "$3"
+    remote_drag_to "$@"
+    [ -z "${6:-}" ] || focus_window "$3"
 }
 
 # The screen's corner: KWin centres a window, away from it.

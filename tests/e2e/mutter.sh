@@ -308,19 +308,11 @@ sync_program() {
 }
 
 move_to() {
-    read_geometry "$3"
-    remote move $((WX + $1)) $((WY + $2))
+    remote_move_to "$@"
 }
 
 drag_to() {
-    read_geometry "$3"
-    if [ -z "${6:-}" ]; then
-        remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
-        return
-    fi
-    remote drag-held $((WX + $1)) $((WY + $2)) "$4" "$5"
-    await_drag_over "$6" "$4" "$5" remote move
-    remote button 1 0
+    remote_drag_to "$@"
 }
 
 # The screen's corner: mutter places a window away from it.

@@ -89,6 +89,25 @@ pointer_buttons() {
         "$WORK/wayland.${PROGRAM_RUNS[$1]}.log"
 }
 
+# The pointer of a display driven through a `remote` command of its own
+# (mutter.sh, kwin.sh), whose verbs take screen points: move_to and drag_to
+# as lib.sh names them.
+remote_move_to() {
+    read_geometry "$3"
+    remote move $((WX + $1)) $((WY + $2))
+}
+
+remote_drag_to() {
+    read_geometry "$3"
+    if [ -z "${6:-}" ]; then
+        remote drag $((WX + $1)) $((WY + $2)) "$4" "$5"
+        return
+    fi
+    remote drag-held $((WX + $1)) $((WY + $2)) "$4" "$5"
+    await_drag_over "$6" "$4" "$5" remote move
+    remote button 1 0
+}
+
 # double_click_as_one NAME PID SEND...: SEND, the display's own way to make a
 # double click, until the program (process PID) gets it as one. A compositor
 # that stamps an event as it passes it on (NAME, for the notes) may, on a
