@@ -11,12 +11,12 @@ Exception::Exception(QString message)
 {
 }
 
-QString FormatMessage(const QString &format, const QString &argument)
+QString formatMessage(const QString &format, const QString &argument)
 {
     return QString(format).replace(QLatin1String("%s"), argument);
 }
 
 EResNotFound::EResNotFound(const QString &resourceName)
-    : Exception(FormatMessage(resourceNotFoundFormat, resourceName))
+    : Exception(formatMessage(resourceNotFoundFormat, resourceName))
 {
 }

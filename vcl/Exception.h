@@ -23,7 +23,7 @@ private:
 
 // The format with its one "%s" replaced by the argument, as the program's
 // messages are written.
-QString FormatMessage(const QString &format, const QString &argument);
+QString formatMessage(const QString &format, const QString &argument);
 
 class EResNotFound : public Exception
 {

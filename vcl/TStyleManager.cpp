@@ -259,7 +259,7 @@ bool TStyleManager::TrySetStyle(const QString &name, bool ShowErrorDialog)
     }
     if (ShowErrorDialog) {
         MessageDialog::show(
-            {QStringLiteral("Error"), FormatMessage(QStringLiteral("Style '%s' not found"), name),
+            {QStringLiteral("Error"), formatMessage(QStringLiteral("Style '%s' not found"), name),
                 QMessageBox::Critical, QMessageBox::Close});
     }
     return false;
