@@ -449,12 +449,16 @@ void TestWindowLayout::hoverRedrawsTheLabelAlone()
         qPrintable(QStringLiteral("the hover changed %1, beyond the label's %2")
                        .arg(describe(changed), describe(box))));
 
-    // An underline: a row of the label's lower half in the text's colour
-    // from the text's first pixel to its last but a pixel or two, which the
-    // plain picture does not have.
+    // An underline: a row of the label's lower half that is ink from the
+    // text's first pixel to its last but a pixel or two, which the plain
+    // picture does not have. Ink is nearer the text's colour than the
+    // ground's: Windows draws the line where it falls between two rows,
+    // blended with the ground.
+    const QColor ground = label->palette().color(label->backgroundRole());
+    const int inkBelow = (qGray(colour.rgb()) + qGray(ground.rgb())) / 2;
     auto underlined = [&](const QImage &image, int y) {
         for (int x = box.left(); x < box.right() - 2; ++x) {
-            if (image.pixelColor(x, y) != colour)
+            if (qGray(image.pixel(x, y)) >= inkBelow)
                 return false;
         }
         return true;

@@ -76,8 +76,25 @@ fi
 note "against another certificate it does not verify"
 osslsigncode remove-signature -in "$work/signed/quorvane.exe" -out "$work/removed.exe" >"$work/remove.log" 2>&1 \
     || fail "osslsigncode could not remove the signature: $(cat "$work/remove.log")"
-cmp "$work/removed.exe" "$work/unsigned/quorvane.exe" \
-    || fail "without its signature the signed program is not the unsigned one"
+# osslsigncode writes the PE header's checksum as it signs and again as it
+# takes the signature off, where the linker left none: the header's other
+# bytes and all the rest must be the unsigned program's.
+same_but_checksum() {
+    /usr/bin/python3 - "$1" "$2" <<'EOF_PY'
+import struct
+import sys
+
+files = [bytearray(open(path, "rb").read()) for path in sys.argv[1:3]]
+for data in files:
+    # The optional header's CheckSum, 64 bytes into it, after the PE
+    # signature and the file header (24 bytes) at e_lfanew.
+    (pe,) = struct.unpack_from("<I", data, 0x3C)
+    data[pe + 88:pe + 92] = bytes(4)
+sys.exit(0 if files[0] == files[1] else 1)
+EOF_PY
+}
+same_but_checksum "$work/removed.exe" "$work/unsigned/quorvane.exe" \
+    || fail "without its signature the signed program is not the unsigned one, its checksum aside"
 for file in $(cd "$work/unsigned" && find . -type f ! -name quorvane.exe | sort); do
     cmp "$work/unsigned/$file" "$work/signed/$file" || fail "signing changed $file"
 done
