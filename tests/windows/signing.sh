@@ -76,10 +76,11 @@ fi
 note "against another certificate it does not verify"
 osslsigncode remove-signature -in "$work/signed/quorvane.exe" -out "$work/removed.exe" >"$work/remove.log" 2>&1 \
     || fail "osslsigncode could not remove the signature: $(cat "$work/remove.log")"
-# osslsigncode writes the PE header's checksum as it signs and again as it
-# takes the signature off, where the linker left none: the header's other
-# bytes and all the rest must be the unsigned program's.
-same_but_checksum() {
+# osslsigncode writes the PE header's checksum anew as it signs and again as
+# it takes the signature off, and pads the program with zeros to a multiple
+# of 8 bytes, where the signature begins: but for those, the program must be
+# the unsigned one.
+same_but_signing() {
     /usr/bin/python3 - "$1" "$2" <<'EOF_PY'
 import struct
 import sys
@@ -90,11 +91,14 @@ for data in files:
     # signature and the file header (24 bytes) at e_lfanew.
     (pe,) = struct.unpack_from("<I", data, 0x3C)
     data[pe + 88:pe + 92] = bytes(4)
-sys.exit(0 if files[0] == files[1] else 1)
+removed, unsigned = files
+padding = removed[len(unsigned):]
+aligned = len(removed) == (len(unsigned) + 7) // 8 * 8
+sys.exit(0 if aligned and padding == bytes(len(padding)) and removed[:len(unsigned)] == unsigned else 1)
 EOF_PY
 }
-same_but_checksum "$work/removed.exe" "$work/unsigned/quorvane.exe" \
-    || fail "without its signature the signed program is not the unsigned one, its checksum aside"
+same_but_signing "$work/removed.exe" "$work/unsigned/quorvane.exe" \
+    || fail "without its signature the signed program is not the unsigned one, its checksum and padding aside"
 for file in $(cd "$work/unsigned" && find . -type f ! -name quorvane.exe | sort); do
     cmp "$work/unsigned/$file" "$work/signed/$file" || fail "signing changed $file"
 done
