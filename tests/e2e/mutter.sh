@@ -78,11 +78,13 @@ e2e_begin() {
 # needs, its session manager, which links a reader to a stream, and mutter;
 # each dies with its parent, should the test be killed outright.
 setpriv --pdeathsig KILL pipewire >"$HOME/pipewire.log" 2>&1 &
-# wireplumber gives up at once when PipeWire does not answer yet.
-tries=0
-until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || [ "$tries" -ge 200 ]; do
+pipewire=$!
+# wireplumber gives up at once when PipeWire does not answer yet: it starts
+# once PipeWire's socket is there, however long a busy machine takes (the
+# test's own wait for the session bounds it), and not at all without it.
+until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
+    kill -0 "$pipewire" 2>/dev/null || exit 1
     sleep 0.05
-    tries=$((tries + 1))
 done
 setpriv --pdeathsig KILL wireplumber >"$HOME/wireplumber.log" 2>&1 &
 echo "$DBUS_SESSION_BUS_ADDRESS" >"$HOME/bus.new" && mv "$HOME/bus.new" "$HOME/bus"
@@ -111,9 +113,14 @@ SESSION
         "${AS_COMPOSITOR_USER[@]}" setpriv --pdeathsig KILL \
         "$E2E_PYTHON" "$GNOME/mutter_remote.py" serve "$GNOME/remote" >"$GNOME/remote.log" 2>&1 &
     REMOTE_PID=$!
+    # Its screen cast's first frame comes through PipeWire and wireplumber,
+    # which on a saturated machine start slowest of all: the bound only
+    # catches a hang.
+    deadline=$((SECONDS + 4 * E2E_WAIT))
     until grep -q '^ready ' "$GNOME/remote.log" 2>/dev/null; do
         wait_exit "$REMOTE_PID" 0 && fail "mutter's remote-desktop session did not start: $(cat "$GNOME/remote.log")"
-        [ "$SECONDS" -lt "$deadline" ] || fail "mutter's remote-desktop session did not start within $E2E_WAIT s"
+        [ "$SECONDS" -lt "$deadline" ] \
+            || fail "mutter's remote-desktop session did not start within $((4 * E2E_WAIT)) s: $(tail -n 5 "$GNOME/remote.log")"
         sleep 0.05
     done
     read -r _ LAYOUT_WIDTH LAYOUT_HEIGHT < <(grep '^ready ' "$GNOME/remote.log")
