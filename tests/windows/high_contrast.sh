@@ -18,11 +18,14 @@ wine_run="$E2E_DIR/../../scripts/wine-run.sh"
 export QUORVANE_WINEPREFIX="$WORK/prefix"
 "$wine_run" cmd /c exit 0 || fail "no wine prefix in $QUORVANE_WINEPREFIX"
 # The colours Windows' High Contrast Black theme gives the system, as
-# Control Panel keeps them.
-while read -r name colour; do
-    "$wine_run" reg add 'HKCU\Control Panel\Colors' /v "$name" /t REG_SZ /d "$colour" /f \
-        >>"$WORK/reg.log" 2>&1 || fail "could not set the system colour $name"
-done <<'COLOURS'
+# Control Panel keeps them, imported by one program: each wine program more
+# is one more start that a starved machine can fail.
+colours="$WORK/contrast.reg"
+{
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\r\n'
+    while read -r name colour; do
+        printf '"%s"="%s"\r\n' "$name" "$colour"
+    done <<'COLOURS'
 Background 0 0 0
 ButtonFace 0 0 0
 ButtonText 255 255 255
@@ -38,6 +41,12 @@ Window 0 0 0
 WindowFrame 255 255 255
 WindowText 255 255 255
 COLOURS
+} >"$colours"
+"$wine_run" regedit /S "Z:${colours//\//\\}" >"$WORK/reg.log" 2>&1 \
+    || fail "regedit could not import the contrast theme's colours: $(cat "$WORK/reg.log")"
+"$wine_run" reg query 'HKCU\Control Panel\Colors' /v HilightText >"$WORK/reg.log" 2>&1 \
+    && grep -E 'HilightText +REG_SZ +0 0 0' "$WORK/reg.log" >/dev/null \
+    || fail "the contrast theme's colours are not in the registry: $(cat "$WORK/reg.log")"
 WINEPREFIX=$QUORVANE_WINEPREFIX wineserver -w
 
 # colour_at PICTURE X Y: the pixel's colour as six hex digits.
