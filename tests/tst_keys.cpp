@@ -28,6 +28,33 @@ const struct
     {"unmarked releases and presses of one time", ReleasesAndPressesOfOneTime},
 };
 
+void sendKey(
+    QWidget *receiver, QEvent::Type type, Qt::Key key, const QString &text, bool repeated, ulong at)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, text, repeated);
+    event.setTimestamp(at);
+    QApplication::sendEvent(receiver, &event);
+}
+
+// Holds the key down on the receiver for a second or so: the first press,
+// the keyboard's repeats of it, 40 ms apart, as `repeats` says they arrive,
+// and the one release as the key comes up. Returns the release's time.
+ulong holdKey(QWidget *receiver, Qt::Key key, const QString &text, Repeats repeats)
+{
+    ulong time = 100000;
+    sendKey(receiver, QEvent::KeyPress, key, text, false, time);
+    time += 500;
+    for (int repeat = 0; repeat < 24; ++repeat, time += 40) {
+        if (repeats != PressesMarked)
+            sendKey(
+                receiver, QEvent::KeyRelease, key, text, repeats == ReleasesAndPressesMarked, time);
+        sendKey(
+            receiver, QEvent::KeyPress, key, text, repeats != ReleasesAndPressesOfOneTime, time);
+    }
+    sendKey(receiver, QEvent::KeyRelease, key, text, false, time);
+    return time;
+}
+
 } // namespace
 
 class TestKeys : public QObject, protected WindowFixture
@@ -201,22 +228,8 @@ void TestKeys::heldReturnOpensOnce()
     const int last = int(projectsCatalogRows.size()) - 1;
     QCOMPARE(form->ListView1->Selected()->Index(), last);
 
-    // Held down for a second or so: the first press, the keyboard's repeats
-    // of it, 40 ms apart, and the one release as the key comes up.
-    ulong time = 100000;
-    const auto send = [view, key](QEvent::Type type, bool repeated, ulong at) {
-        QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral("\r"), repeated);
-        event.setTimestamp(at);
-        QApplication::sendEvent(view, &event);
-    };
-    send(QEvent::KeyPress, false, time);
-    time += 500;
-    for (int repeat = 0; repeat < 24; ++repeat, time += 40) {
-        if (repeats != PressesMarked)
-            send(QEvent::KeyRelease, repeats == ReleasesAndPressesMarked, time);
-        send(QEvent::KeyPress, repeats != ReleasesAndPressesOfOneTime, time);
-    }
-    send(QEvent::KeyRelease, false, time);
+    const QString text = QStringLiteral("\r");
+    const ulong time = holdKey(view, Qt::Key(key), text, Repeats(repeats));
 
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(
@@ -224,8 +237,8 @@ void TestKeys::heldReturnOpensOnce()
     QCOMPARE(form->ListView1->Selected()->Index(), last);
 
     // Pressed again a moment later, the key opens the entry again.
-    send(QEvent::KeyPress, false, time + 200);
-    send(QEvent::KeyRelease, false, time + 300);
+    sendKey(view, QEvent::KeyPress, Qt::Key(key), text, false, time + 200);
+    sendKey(view, QEvent::KeyRelease, Qt::Key(key), text, false, time + 300);
     QTRY_COMPARE(opener.calls().size(), 2);
 }
 
@@ -255,27 +268,14 @@ void TestKeys::heldKeyOnTheLinkOpensOnce()
     form->Label1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), form->Label1);
 
-    ulong time = 100000;
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    const auto send = [this, key, text](QEvent::Type type, bool repeated, ulong at) {
-        QKeyEvent event(type, key, Qt::NoModifier, text, repeated);
-        event.setTimestamp(at);
-        QApplication::sendEvent(form->Label1, &event);
-    };
-    send(QEvent::KeyPress, false, time);
-    time += 500;
-    for (int repeat = 0; repeat < 24; ++repeat, time += 40) {
-        if (repeats != PressesMarked)
-            send(QEvent::KeyRelease, repeats == ReleasesAndPressesMarked, time);
-        send(QEvent::KeyPress, repeats != ReleasesAndPressesOfOneTime, time);
-    }
-    send(QEvent::KeyRelease, false, time);
+    const ulong time = holdKey(form->Label1, Qt::Key(key), text, Repeats(repeats));
 
     QTRY_COMPARE(opener.calls().size(), 1);
     QCOMPARE(opener.finishedCalls(), OpenerStandIn::Calls {{discussionTarget}});
 
-    send(QEvent::KeyPress, false, time + 200);
-    send(QEvent::KeyRelease, false, time + 300);
+    sendKey(form->Label1, QEvent::KeyPress, Qt::Key(key), text, false, time + 200);
+    sendKey(form->Label1, QEvent::KeyRelease, Qt::Key(key), text, false, time + 300);
     QTRY_COMPARE(opener.calls().size(), 2);
 }
 
